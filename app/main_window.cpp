@@ -1,0 +1,60 @@
+#include "app/main_window.h"
+
+#include <cstring>
+
+#include "app/layout.h"
+#include "formats/cp932.h"
+#include "platform/gdi.h"
+#include "settings/settings.h"
+
+MainWindow* mainWindow = nullptr;
+
+void computeExeDir(const char* programPath, char (&out)[260]) {
+    ptrdiff_t slash = formats::cp932FindLast(programPath, std::strlen(programPath), '\\');
+    if (slash < 0) {
+        DWORD n = GetCurrentDirectoryA(sizeof out, out);
+        if (n == 0 || n >= sizeof out) out[0] = '\0';
+        return;
+    }
+    formats::cp932CopyCut(out, sizeof out, programPath, size_t(slash));
+}
+
+MainWindow::MainWindow() {
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    computeExeDir(program, exeDir);
+}
+
+MainWindow::~MainWindow() {
+    releaseWallpaper();
+    if (appIcon) {
+        DestroyIcon(appIcon);
+        appIcon = nullptr;
+    }
+    releaseGdiObject(titleFont);
+    releaseGdiObject(timeFont);
+    releaseGdiObject(textBrush);
+    releaseGdiObject(playingBrush);
+    releaseGdiObject(outlinePen);
+    if (instanceMutex) {
+        CloseHandle(instanceMutex);
+        instanceMutex = nullptr;
+    }
+}
+
+void MainWindow::measureWindow() {
+    screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT client = {};
+    GetClientRect(mainWnd, &client);
+    clientWidth = client.right - client.left;
+    clientHeight = client.bottom - client.top;
+}
+
+void MainWindow::computeLayout() {
+    computeLayoutFor(layout, settings->WS, clientWidth, clientHeight, settings->JA);
+}
+
+void MainWindow::chooseButtonImages() {
+    chooseButtonImagesFor(layout, settings->WS, clientHeight, settings->JA);
+}

@@ -1,0 +1,169 @@
+#include "app/startup.h"
+
+#include <commctrl.h>
+
+#include <initializer_list>
+#include <new>
+
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "app/main_window_proc.h"
+#include "lists/list_panel.h"
+#include "miniwin/mini_window.h"
+#include "mixi/mixi_bridge.h"
+#include "render/trackbars.h"
+#include "res/resource_ids.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr char ownerClass[] = "MUSIC_PLAYER";
+constexpr char mainClass[] = "MUSIC_PLAYER_MAIN";
+constexpr char windowTitle[] = "MusicPlayer「Velmora」";
+constexpr char mutexName[] = "MUSIC_PLAYER_TEST";
+
+bool isNtFamily() {
+    OSVERSIONINFOA version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!GetVersionExA(&version)) return false;
+#pragma GCC diagnostic pop
+    return version.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+bool registerClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
+    WNDCLASSEXA wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
+    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    wc.lpszClassName = name;
+    return RegisterClassExA(&wc) != 0;
+}
+
+void setClassCursor(LPCSTR cursor) {
+    HCURSOR handle = LoadCursorA(nullptr, cursor);
+    SetClassLongPtrA(mainWindow->mainWnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(handle));
+    SetCursor(handle);
+}
+
+}  // namespace
+
+int initApplication() {
+    INITCOMMONCONTROLSEX controls = {sizeof controls,
+                                     ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
+                                         ICC_PROGRESS_CLASS};
+    if (!InitCommonControlsEx(&controls)) return 1;
+
+    mainWindow = new (std::nothrow) MainWindow();
+    if (!mainWindow) return 1;
+    settings = new (std::nothrow) Settings(mainWindow->exeDir);
+    listPanel = new (std::nothrow) ListPanel();
+    miniWindow = new (std::nothrow) MiniWindow();
+    mixiBridge = new (std::nothrow) MixiBridge();
+    if (!settings || !listPanel || !miniWindow) return 1;
+
+    if (!isNtFamily()) return 1;
+
+    mainWindow->instanceMutex = CreateMutexA(nullptr, FALSE, mutexName);
+    if (!mainWindow->instanceMutex) return 1;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mainWindow->instanceMutex);
+        mainWindow->instanceMutex = nullptr;
+        return 1;
+    }
+
+    setRequestedSize(layout, settings->WS);
+    layout.captionHeight = GetSystemMetrics(SM_CYCAPTION);
+    layout.frameWidth = 2 * (GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME));
+    layout.frameHeight = layout.captionHeight + 2 * (GetSystemMetrics(SM_CYEDGE) + GetSystemMetrics(SM_CYDLGFRAME));
+    layout.edge = GetSystemMetrics(SM_CXEDGE);
+    return 0;
+}
+
+int createWindows(HINSTANCE instance, int showCommand) {
+    if (!registerClass(instance, ownerClass, ownerWindowProc)) return 1;
+    mainWindow->ownerWnd = CreateWindowExA(WS_EX_TRANSPARENT, ownerClass, windowTitle, WS_POPUP | WS_MINIMIZE,
+                                           0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+    if (!mainWindow->ownerWnd) return 1;
+    ShowWindow(mainWindow->ownerWnd, showCommand);
+
+    if (!registerClass(instance, mainClass, mainWindowProc)) return 1;
+    mainWindow->mainWnd = CreateWindowExA(WS_EX_ACCEPTFILES | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE, mainClass,
+                                          windowTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 1, 1,
+                                          mainWindow->ownerWnd, nullptr, instance, nullptr);
+    return mainWindow->mainWnd ? 0 : 1;
+}
+
+LRESULT CALLBACK ownerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_WINDOWPOSCHANGED) {
+        const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (pos->flags & SWP_SHOWWINDOW) ShowWindow(window, SW_HIDE);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int createChildWindows(HINSTANCE instance) {
+    MainWindow& w = *mainWindow;
+    SetWindowPos(w.mainWnd, HWND_TOP, settings->PX, settings->PY, layout.requestedWidth + layout.frameWidth,
+                 layout.requestedHeight + layout.frameHeight, SWP_SHOWWINDOW);
+    w.measureWindow();
+    w.computeLayout();
+    w.loadWallpaper(instance);
+    ShowWindow(w.ownerWnd, SW_HIDE);
+
+    w.appIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 0, 0, 0));
+    SetClassLongPtrA(w.mainWnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(w.appIcon));
+
+    return createTrackbars(instance) ? 0 : 1;
+}
+
+void shutdownApplication(HINSTANCE instance) {
+    delete mainWindow;
+    mainWindow = nullptr;
+    delete listPanel;
+    listPanel = nullptr;
+    delete settings;
+    settings = nullptr;
+    delete miniWindow;
+    miniWindow = nullptr;
+    delete mixiBridge;
+    mixiBridge = nullptr;
+    if (instance) {
+        for (const char* name : {"MUSIC_MINIWIN", "MUSIC_PLAYER_PLAY", mainClass, ownerClass}) {
+            UnregisterClassA(name, instance);
+        }
+    }
+}
+
+int runApplication(HINSTANCE instance, int showCommand) {
+    if (initApplication() != 0 || createWindows(instance, showCommand) != 0) {
+        shutdownApplication(instance);
+        return 1;
+    }
+    setClassCursor(MAKEINTRESOURCEA(32514));  // IDC_WAIT
+    if (createChildWindows(instance) != 0) {
+        shutdownApplication(instance);
+        return 1;
+    }
+    SetForegroundWindow(mainWindow->mainWnd);
+    setClassCursor(MAKEINTRESOURCEA(32512));  // IDC_ARROW
+
+    MSG message = {};
+    BOOL got;
+    while ((got = GetMessageA(&message, mainWindow->mainWnd, 0, 0)) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    if (got < 0) {
+        // The main window is gone; the exit code is the quit request's, not whatever
+        // message came last.
+        if (!PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) message.wParam = 0;
+    }
+    shutdownApplication(instance);
+    return int(message.wParam);
+}

@@ -1,0 +1,25 @@
+# Windows test programs, run by CTest under Wine (the toolchain's emulator).
+
+# Windows programs see the fixture folder through Wine's Z: drive.
+string(REPLACE "/" "\\" FIXTURE_DIR_WIN "Z:${FIXTURE_DIR}")
+string(REPLACE "/" "\\" DIST_DIR_WIN "Z:${DIST_DIR}")
+
+# add_wine_test(name SOURCES ... [LIBS ...] [MEDIA] [DISPLAY]): a GoogleTest program
+# registered test by test. MEDIA makes it wait for the fixture script; DISPLAY marks the
+# tests that open windows (they need the test command's Xvfb).
+function(add_wine_test name)
+  cmake_parse_arguments(T "MEDIA;DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_add_tests(TARGET ${name} SOURCES ${T_SOURCES} TEST_LIST tests)
+  set_tests_properties(${tests} PROPERTIES
+    ENVIRONMENT "QP_FIXTURES=${FIXTURE_DIR_WIN};QP_DIST=${DIST_DIR_WIN}"
+    TIMEOUT 300)
+  if(T_MEDIA)
+    set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED media)
+  endif()
+  if(T_DISPLAY)
+    set_tests_properties(${tests} PROPERTIES LABELS display)
+  endif()
+endfunction()

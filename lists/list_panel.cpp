@@ -1,0 +1,3 @@
+#include "lists/list_panel.h"
+
+ListPanel* listPanel = nullptr;

@@ -1,0 +1,3 @@
+#include "miniwin/mini_window.h"
+
+MiniWindow* miniWindow = nullptr;

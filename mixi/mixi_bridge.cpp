@@ -1,0 +1,3 @@
+#include "mixi/mixi_bridge.h"
+
+MixiBridge* mixiBridge = nullptr;

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and runs every test: the Windows tests under Wine with
+# one wineserver and an Xvfb of our own, the native tests of the readers, a short run of
+# every fuzz target, and a screenshot of the running window into build/screenshot.png.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/build.sh
+source scripts/wine-env.sh
+source scripts/display.sh
+qp_make_prefix
+
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  qp_stop_xvfb
+}
+trap cleanup EXIT
+
+qp_start_xvfb
+wineserver -f -p >/dev/null 2>&1 </dev/null &
+server_pid=$!
+# The first Wine process starts Wine's own services; let them start outside CTest's pipes.
+wine cmd /c exit </dev/null >/dev/null 2>&1
+
+jobs=$(nproc)
+log=build/test-logs
+mkdir -p "$log"
+status=0
+ctest --test-dir build/win32 -j "$jobs" --output-on-failure 2>&1 | tee "$log/win32.txt" || status=1
+ctest --test-dir build/native -j "$jobs" --output-on-failure 2>&1 | tee "$log/native.txt" || status=1
+bash scripts/fuzz.sh 10 || status=1
+bash scripts/screenshot.sh build/screenshot.png || status=1
+
+# One closing line over both test runs.
+summary() { sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$@"; }
+failed=0 total=0
+while read -r f t; do failed=$((failed + f)); total=$((total + t)); done < <(summary "$log/win32.txt" "$log/native.txt")
+[ "$status" = 0 ] || [ "$failed" != 0 ] || failed=1
+echo "tests: $((total - failed)) passed, $failed failed"
+exit $status

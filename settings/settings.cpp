@@ -1,0 +1,161 @@
+#include "settings/settings.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+#include "app/main_window.h"
+#include "formats/cp932.h"
+#include "formats/settings_text.h"
+#include "lists/list_panel.h"
+#include "platform/replace_file.h"
+
+Settings* settings = nullptr;
+
+namespace {
+
+using formats::SettingField;
+using formats::SettingKind;
+
+constexpr const char fileName[] = "quorelplayer.ini";
+constexpr const char defaultFace[] = "HGP創英角ﾎﾟｯﾌﾟ体";
+
+// The 40 tags in file order, each bound to its field of s.
+struct SettingsTable {
+    SettingField fields[40];
+    explicit SettingsTable(Settings& s)
+        : fields{
+              {"WP", SettingKind::Text, s.WP, sizeof s.WP},
+              {"LD", SettingKind::Text, s.LD, sizeof s.LD},
+              {"MP", SettingKind::Int8, &s.MP, 0},
+              {"PP", SettingKind::Int8, &s.PP, 0},
+              {"WS", SettingKind::Int8, &s.WS, 0},
+              {"PX", SettingKind::Int32, &s.PX, 0},
+              {"PY", SettingKind::Int32, &s.PY, 0},
+              {"VL", SettingKind::Int32, &s.VL, 0},
+              {"MS", SettingKind::Int8, &s.MS, 0},
+              {"MX", SettingKind::Int32, &s.MX, 0},
+              {"MY", SettingKind::Int32, &s.MY, 0},
+              {"MA", SettingKind::Int8, &s.MA, 0},
+              {"ST", SettingKind::Int8, &s.ST, 0},
+              {"MT", SettingKind::Int8, &s.MT, 0},
+              {"JA", SettingKind::Color, &s.JA, 0},
+              {"JB", SettingKind::Int32, &s.mainFont.lfWeight, 0},
+              {"JC", SettingKind::UInt8, &s.mainFont.lfItalic, 0},
+              {"JD", SettingKind::UInt8, &s.mainFont.lfUnderline, 0},
+              {"JE", SettingKind::UInt8, &s.mainFont.lfStrikeOut, 0},
+              {"JF", SettingKind::Text, s.mainFont.lfFaceName, sizeof s.mainFont.lfFaceName},
+              {"JG", SettingKind::Int32, &s.JG, 0},
+              {"JH", SettingKind::Int32, &s.JH, 0},
+              {"JI", SettingKind::Int32, &s.JI, 0},
+              {"KA", SettingKind::Color, &s.KA, 0},
+              {"KB", SettingKind::Int32, &s.statusFont.lfWeight, 0},
+              {"KC", SettingKind::UInt8, &s.statusFont.lfItalic, 0},
+              {"KD", SettingKind::UInt8, &s.statusFont.lfUnderline, 0},
+              {"KE", SettingKind::UInt8, &s.statusFont.lfStrikeOut, 0},
+              {"KF", SettingKind::Text, s.statusFont.lfFaceName, sizeof s.statusFont.lfFaceName},
+              {"KG", SettingKind::Int32, &s.KG, 0},
+              {"KH", SettingKind::Int32, &s.KH, 0},
+              {"KI", SettingKind::Int32, &s.KI, 0},
+              {"H1", SettingKind::UInt16, &s.H1, 0},
+              {"H2", SettingKind::UInt16, &s.H2, 0},
+              {"H3", SettingKind::UInt16, &s.H3, 0},
+              {"H4", SettingKind::UInt16, &s.H4, 0},
+              {"H5", SettingKind::UInt16, &s.H5, 0},
+              {"H6", SettingKind::UInt16, &s.H6, 0},
+              {"H7", SettingKind::UInt16, &s.H7, 0},
+              {"MI", SettingKind::Int8, &s.MI, 0},
+          } {}
+};
+
+static_assert(sizeof(LONG) == sizeof(int32_t), "lfWeight is bound as a 32-bit field");
+
+int32_t heightForSize(int8_t ws, int32_t size0, int32_t size1, int32_t size2) {
+    return ws == 2 ? size2 : ws == 1 ? size1 : size0;
+}
+
+}  // namespace
+
+Settings::Settings(const char* exeDir) {
+    std::snprintf(path, sizeof path, "%s\\%s", exeDir, fileName);
+    loadSettings();
+}
+
+void Settings::setDefaults() {
+    // Only plain fields: zeroing the whole object is its default state.
+    static_assert(std::is_trivially_copyable_v<LOGFONTA>);
+    char keepPath[MAX_PATH];
+    std::memcpy(keepPath, path, sizeof path);
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    std::memcpy(path, keepPath, sizeof path);
+
+    mainFont.lfHeight = -21;
+    mainFont.lfWeight = FW_NORMAL;
+    mainFont.lfCharSet = SHIFTJIS_CHARSET;
+    std::memcpy(mainFont.lfFaceName, defaultFace, sizeof defaultFace);
+    statusFont = mainFont;
+    JG = KG = -21;
+    JH = KH = 32;
+    JI = KI = 40;
+    VL = 204;
+    MS = 1;
+    H1 = 1093;
+    H2 = 1104;
+    H3 = 3111;
+    H4 = 3109;
+    H5 = 3112;
+    H6 = 1101;
+    H7 = 589;
+}
+
+void Settings::loadSettings() {
+    setDefaults();
+
+    char text[formats::settingsReadLimit];
+    DWORD got = 0;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        if (!ReadFile(file, text, sizeof text, &got, nullptr)) got = 0;
+        CloseHandle(file);
+    }
+    SettingsTable table(*this);
+    formats::applySettingsText(formats::ByteView(text, got), table.fields, 40);
+    if (LD[0] == '\0') std::strcpy(LD, ".");
+
+    mainFont.lfHeight = heightForSize(WS, JG, JH, JI);
+    statusFont.lfHeight = heightForSize(WS, KG, KH, KI);
+    editMainColor = JA;
+    editMainFont = mainFont;
+    editStatusColor = KA;
+    editStatusFont = statusFont;
+}
+
+size_t Settings::formatSettingsText(char* out, size_t capacity) const {
+    SettingsTable table(const_cast<Settings&>(*this));
+    return formats::formatSettingsText(table.fields, 40, out, capacity);
+}
+
+bool Settings::saveSettings() {
+    if (listPanel) formats::cp932CopyCut(LD, sizeof LD, listPanel->currentDir, strlen(listPanel->currentDir));
+    if (mainWindow && mainWindow->volumeBar) {
+        VL = int32_t(SendMessageA(mainWindow->volumeBar, TBM_GETPOS, 0, 0));
+    }
+    char text[formats::settingsWriteLimit];
+    size_t length = formatSettingsText(text, sizeof text);
+    return replaceFileContents(path, text, length);
+}
+
+void Settings::buildMainFont(LOGFONTA* font) const {
+    if (!font) return;
+    *font = mainFont;
+    font->lfHeight = heightForSize(WS, JG, JH, JI);
+}
+
+void Settings::buildStatusFont(LOGFONTA* font) const {
+    if (!font) return;
+    *font = statusFont;
+    font->lfHeight = heightForSize(WS, KG, KH, KI);
+}

@@ -1,0 +1,70 @@
+// The settings record and its file "quorelplayer.ini" beside the program: every user
+// setting, named by its two-letter tag in the file, plus the settings dialog's
+// transient state.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+
+class Settings {
+public:
+    // Sets the defaults and reads the file in exeDir (loadSettings).
+    explicit Settings(const char* exeDir);
+
+    void loadSettings();
+    // Refreshes LD and VL from the user interface and writes the file. True when the
+    // file now holds the new text.
+    bool saveSettings();
+    // The file's text; at most 1,024 bytes, no NUL added.
+    size_t formatSettingsText(char* out, size_t capacity) const;
+    void buildMainFont(LOGFONTA* font) const;
+    void buildStatusFont(LOGFONTA* font) const;
+
+    const char* filePath() const { return path; }
+
+    // Transient part: never written to the file.
+    uint8_t settingsTab;
+    LOGFONTA editMainFont;
+    COLORREF editMainColor;
+    LOGFONTA editStatusFont;
+    COLORREF editStatusColor;
+    uint8_t settingsDialogOpen;
+    uint8_t wallpaperChanged;
+    uint8_t explorerModeChanged;
+    uint8_t playlistModeChanged;
+    uint8_t outlineChanged;
+    uint8_t mainFontChanged;
+    uint8_t windowSizeChanged;
+    uint8_t statusShowChanged;
+    uint8_t statusAlignChanged;
+    uint8_t statusOutlineChanged;
+    uint8_t statusFontChanged;
+
+    // Persistent part, in record order.
+    char WP[260];
+    int8_t MP, PP, WS;
+    int32_t PX, PY;
+    LOGFONTA mainFont;  // lfWeight, lfItalic, lfUnderline, lfStrikeOut, lfFaceName: JB-JF
+    int32_t JG, JH, JI;
+    COLORREF JA;
+    int8_t ST;
+    char LD[260];
+    int32_t VL;
+    int8_t MS;
+    int32_t MX, MY;
+    int8_t MA;
+    LOGFONTA statusFont;  // KB-KF
+    int32_t KG, KH, KI;
+    COLORREF KA;
+    int8_t MT;
+    uint16_t H1, H2, H3, H4, H5, H6, H7;
+    int8_t MI;
+
+private:
+    void setDefaults();
+    char path[MAX_PATH];
+};
+
+extern Settings* settings;

@@ -1,0 +1,118 @@
+"""The shipped player run as a user runs it: a copy of the built folder in a temporary
+directory, started under Wine, looked at and closed through the driver program, and the
+screen read back through the X server."""
+
+import os
+import re
+import shutil
+import struct
+import subprocess
+import tempfile
+import time
+
+DIST = os.environ["QP_DIST"]
+DRIVER = os.environ["QP_E2E_DRIVER"]
+TITLE = "MusicPlayer「Velmora」".encode("cp932")
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def run_driver(command, timeout_ms=20000):
+    result = subprocess.run(["wine", DRIVER, command, str(timeout_ms)],
+                            capture_output=True, text=True, timeout=timeout_ms / 1000 + 30)
+    return result.returncode, result.stdout
+
+
+def parse_window(text):
+    info = {}
+    for line in text.splitlines():
+        key, _, value = line.partition("=")
+        info[key] = value
+    return {
+        "title": bytes.fromhex(info["title"]),
+        "client": tuple(int(v) for v in info["client"].split()),
+        "client_origin": tuple(int(v) for v in info["client_origin"].split()),
+        "frame": tuple(int(v) for v in info["frame"].split()),
+    }
+
+
+class Screen:
+    """One capture of the X screen, read pixel by pixel."""
+
+    def __init__(self):
+        data = subprocess.run(["/usr/bin/import", "-window", "root", "-depth", "8", "ppm:-"],
+                              capture_output=True, check=True).stdout
+        # P6 header: magic, width, height, maximum, each followed by one white space
+        # byte, then the RGB bytes (which may themselves look like white space).
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self.pixels = data[header.end():]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+
+def bmp_pixel(path, x, y):
+    """A pixel of an uncompressed 24-bit bottom-up BMP, as (r, g, b)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height = struct.unpack_from("<ii", data, 18)
+    stride = (width * 3 + 3) & ~3
+    i = offset + (height - 1 - y) * stride + x * 3
+    b, g, r = data[i:i + 3]
+    return (r, g, b)
+
+
+def write_solid_bmp(path, width, height, rgb):
+    stride = (width * 3 + 3) & ~3
+    row = bytes([rgb[2], rgb[1], rgb[0]]) * width + b"\0" * (stride - width * 3)
+    pixels = row * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + pixels)
+
+
+class Player:
+    def __init__(self, settings_text=None):
+        self.dir = tempfile.mkdtemp(prefix="qp-e2e-")
+        shutil.copytree(DIST, self.dir, dirs_exist_ok=True)
+        self.ini = os.path.join(self.dir, "quorelplayer.ini")
+        if settings_text is not None:
+            with open(self.ini, "wb") as f:
+                f.write(settings_text)
+        self.process = None
+
+    def start(self):
+        self.process = subprocess.Popen(["wine", os.path.join(self.dir, "quorelplayer.exe")],
+                                        cwd=self.dir, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        code, out = run_driver("window")
+        if code != 0:
+            raise AssertionError("the main window did not appear (driver exit %d)" % code)
+        return parse_window(out)
+
+    def start_second(self):
+        """Starts another copy from the same folder and returns its exit code."""
+        return subprocess.run(["wine", os.path.join(self.dir, "quorelplayer.exe")], cwd=self.dir,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=60).returncode
+
+    def close(self):
+        code, _ = run_driver("close")
+        exit_code = self.process.wait(timeout=60)
+        self.process = None
+        return code, exit_code
+
+    def settings_bytes(self):
+        with open(self.ini, "rb") as f:
+            return f.read()
+
+    def cleanup(self):
+        if self.process is not None:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
