@@ -1,0 +1,144 @@
+#include "components/sinku/file_description.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "components/sinku/file_info_block.h"
+#include "components/sinku/format_text.h"
+#include "formats/aiff.h"
+#include "formats/flac_meta.h"
+#include "formats/mpeg_audio.h"
+#include "formats/ogg.h"
+#include "formats/ogg_vorbis.h"
+#include "formats/riff_mp3.h"
+#include "formats/smf.h"
+#include "formats/tracker_module.h"
+#include "formats/wave.h"
+
+namespace sinku {
+
+namespace {
+
+using namespace formats;
+
+void setText(FileDescription& out, const char* text) {
+    std::snprintf(out.formatText, sizeof out.formatText, "%s", text);
+}
+
+bool describePcm(const PcmStream& s, int32_t code, FileDescription& out) {
+    bool uncompressed = s.formatTag == kWaveFormatPcm || s.formatTag == kWaveFormatFloat;
+    out.fileFormat = code;
+    formatRatesText(s.sampleRate, uint64_t(s.avgBytesPerSec) * 8, false, out.formatText,
+                    sizeof out.formatText);
+    if (uncompressed)
+        out.seconds = double(s.frames()) / s.sampleRate;
+    else if (s.factFrames)
+        out.seconds = double(s.factFrames) / s.sampleRate;
+    else if (s.avgBytesPerSec)
+        out.seconds = double(s.dataSize) / s.avgBytesPerSec;
+    return true;
+}
+
+bool describeMpeg(const MpegStreamInfo& info, FileDescription& out) {
+    out.fileFormat = kFileFormatMpeg;
+    formatRatesText(info.first.sampleRate, info.bitrate, info.vbr, out.formatText,
+                    sizeof out.formatText);
+    out.seconds = info.seconds;
+    return true;
+}
+
+bool describeOgg(ByteSource& file, FileDescription& out) {
+    OggVorbisInfo info;
+    if (!readOggVorbis(file, info, false)) return false;
+    out.fileFormat = kFileFormatOggVorbis;
+    out.seconds = info.seconds();
+    // The nominal rate is what the encoder aimed at; without one, the average.
+    uint64_t bits = 0;
+    if (info.identification.bitrateNominal > 0)
+        bits = uint64_t(info.identification.bitrateNominal);
+    else if (out.seconds > 0)
+        bits = uint64_t(double(file.size()) * 8 / out.seconds);
+    formatRatesText(info.identification.sampleRate, bits, bits == 0, out.formatText,
+                    sizeof out.formatText);
+    return true;
+}
+
+bool describeFlac(ByteSource& file, FileDescription& out) {
+    FlacInfo info;
+    if (!readFlac(file, info, false)) return false;
+    out.fileFormat = kFileFormatFlac;
+    out.seconds = info.seconds();
+    uint64_t bits = out.seconds > 0 ? uint64_t(double(file.size() - info.audioOffset) * 8 / out.seconds) : 0;
+    formatRatesText(info.streamInfo.sampleRate, bits, bits == 0, out.formatText, sizeof out.formatText);
+    return true;
+}
+
+bool describeMidi(ByteSource& file, FileDescription& out) {
+    SmfInfo info;
+    if (!readSmf(file, info)) return false;
+    out.fileFormat = kFileFormatMidi;
+    std::snprintf(out.formatText, sizeof out.formatText, "SMF format %u", unsigned(info.format));
+    out.seconds = info.seconds;
+    return true;
+}
+
+bool describeModule(ByteSource& file, const ModuleHeader& header, FileDescription& out) {
+    struct Kind {
+        ModuleFormat format;
+        int32_t code;
+        const char* text;
+    };
+    static const Kind kinds[] = {
+        {ModuleFormat::mod, kFileFormatMod, "MOD module"}, {ModuleFormat::s3m, kFileFormatS3m, "S3M module"},
+        {ModuleFormat::xm, kFileFormatXm, "XM module"},    {ModuleFormat::it, kFileFormatIt, "IT module"},
+        {ModuleFormat::mtm, kFileFormatMtm, "MTM module"}, {ModuleFormat::mo3, kFileFormatMo3, "MO3 module"},
+    };
+    for (const Kind& kind : kinds) {
+        if (kind.format != header.format) continue;
+        out.fileFormat = kind.code;
+        setText(out, kind.text);
+        out.seconds = moduleSeconds(file);
+        return true;
+    }
+    return false;
+}
+
+bool describeAny(ByteSource& file, FileDescription& out) {
+    std::vector<uint8_t> buffer;
+    ByteView head = file.readInto(0, kModuleProbeSize, buffer);
+    if (probeWave(head)) {
+        PcmStream s;
+        return readWave(file, s) && describePcm(s, kFileFormatWave, out);
+    }
+    if (probeRiffMp3(head)) {
+        RiffMp3 rmp3;
+        MpegStreamInfo info;
+        return readRiffMp3(file, rmp3) &&
+               readMpegStream(file, rmp3.audio.offset, rmp3.audio.offset + rmp3.audio.size, info) &&
+               describeMpeg(info, out);
+    }
+    if (probeSmf(head)) return describeMidi(file, out);
+    if (probeAiff(head)) {
+        PcmStream s;
+        return readAiff(file, s) && describePcm(s, kFileFormatAiff, out);
+    }
+    if (probeOgg(head)) return describeOgg(file, out);
+    // An ID3v2 tag can front FLAC as well as MPEG audio.
+    if (probeFlac(head) && describeFlac(file, out)) return true;
+    ModuleHeader module;
+    if (readModuleHeader(head, module)) return describeModule(file, module, out);
+    MpegStreamInfo info;
+    return readMpegFile(file, info) && describeMpeg(info, out);
+}
+
+}  // namespace
+
+bool describeFile(ByteSource& file, FileDescription& out) {
+    FileDescription description;
+    if (!describeAny(file, description) || description.fileFormat == kFileFormatUnknown) return false;
+    if (!(description.seconds >= 0) || description.seconds > 1e9) description.seconds = 0;
+    out = description;
+    return true;
+}
+
+}  // namespace sinku

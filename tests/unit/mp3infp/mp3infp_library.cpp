@@ -1,0 +1,83 @@
+#include "mp3infp_library.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+template <typename T>
+T entry(HMODULE module, const char* name) {
+    return module ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+std::string fromHex(const std::string& hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) out += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+}  // namespace
+
+Mp3infpLibrary::Mp3infpLibrary() {
+    std::string path = environment("QP_DIST") + "\\mp3infp.dll";
+    module_ = LoadLibraryA(path.c_str());
+    getVer = entry<Mp3infpGetVer>(module_, "mp3infp_GetVer");
+    load = entry<Mp3infpLoad>(module_, "mp3infp_Load");
+    getType = entry<Mp3infpGetType>(module_, "mp3infp_GetType");
+    getTagType = entry<Mp3infpGetTagType>(module_, "mp3infp_mp3_GetTagType");
+    getValue = entry<Mp3infpGetValue>(module_, "mp3infp_GetValue");
+    setConf = entry<Mp3infpSetConf>(module_, "mp3infp_SetConf");
+}
+
+Mp3infpLibrary::~Mp3infpLibrary() {
+    if (module_) FreeLibrary(module_);
+}
+
+bool Mp3infpLibrary::complete() const {
+    return getVer && load && getType && getTagType && getValue && setConf;
+}
+
+std::string fixturePath(const std::string& name) { return environment("QP_FIXTURES") + "\\" + name; }
+
+std::vector<std::string> valueNames(DWORD type) {
+    const char* bases[] = {"INAM", "IART", "IPRD", "TRACK"};
+    std::vector<std::string> names;
+    if (type == kMp3infpMpeg) {
+        for (const char* suffix : {"_v1", "_v2", "_rmp", "_APE"})
+            for (const char* base : bases) names.push_back(std::string(base) + suffix);
+        names.push_back("IENG_rmp");
+    } else if (type == kMp3infpWave) {
+        names = {"INAM", "IART", "IENG", "IPRD"};
+    } else {
+        names.assign(std::begin(bases), std::end(bases));
+    }
+    return names;
+}
+
+std::vector<ExpectedFile> readExpectedTable() {
+    std::vector<ExpectedFile> rows;
+    std::ifstream in(fixturePath("mp3infp_expected.tsv"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        ExpectedFile row;
+        std::string type, kinds, value;
+        std::getline(fields, row.file, '\t');
+        std::getline(fields, type, '\t');
+        std::getline(fields, kinds, '\t');
+        row.type = DWORD(std::stoul(type));
+        row.tagKinds = DWORD(std::stoul(kinds, nullptr, 16));
+        while (std::getline(fields, value, '\t')) {
+            size_t equals = value.find('=');
+            row.values[value.substr(0, equals)] = fromHex(value.substr(equals + 1));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
