@@ -1,0 +1,50 @@
+// The add-on's calls.
+#include "basscd.h"
+
+#include "cd/cd_source.h"
+#include "cd/cd_toc.h"
+
+namespace {
+
+constexpr DWORD kFailed = ~DWORD(0);
+
+bool readToc(DWORD drive, cd::Toc& toc) {
+    std::unique_ptr<cd::CdDrive> opened = cd::openDrive(drive);
+    return opened && opened->readToc(toc);
+}
+
+}  // namespace
+
+extern "C" {
+
+DWORD WINAPI BASS_CD_GetDriveLetter(DWORD drive) {
+    std::vector<int> letters = cd::driveLetters();
+    return drive < letters.size() ? DWORD(letters[drive]) : kFailed;
+}
+
+BOOL WINAPI BASS_CD_IsReady(DWORD drive) {
+    cd::Toc toc;
+    return readToc(drive, toc);
+}
+
+DWORD WINAPI BASS_CD_GetTracks(DWORD drive) {
+    cd::Toc toc;
+    return readToc(drive, toc) ? DWORD(toc.tracks.size()) : kFailed;
+}
+
+DWORD WINAPI BASS_CD_GetTrackLength(DWORD drive, DWORD track) {
+    cd::Toc toc;
+    uint32_t start = 0, sectors = 0;
+    if (!readToc(drive, toc) || !cd::trackSectors(toc, track, start, sectors)) return kFailed;
+    return sectors * cd::kSectorBytes;
+}
+
+HSTREAM WINAPI BASS_CD_StreamCreate(DWORD drive, DWORD track, DWORD flags) {
+    std::unique_ptr<cd::CdDrive> opened = cd::openDrive(drive);
+    cd::Toc toc;
+    uint32_t start = 0, sectors = 0;
+    if (!opened || !opened->readToc(toc) || !cd::trackSectors(toc, track, start, sectors)) return 0;
+    return cd::createTrackStream(std::move(opened), start, sectors, flags & BASS_STREAM_DECODE);
+}
+
+}  // extern "C"

@@ -1,0 +1,145 @@
+// The library's calls: argument checks, then the engine, the readers or the plug-ins.
+#include "bass.h"
+
+#include "src/engine.h"
+#include "src/error.h"
+#include "src/file_source.h"
+#include "src/music_decoder.h"
+#include "src/source_decoder.h"
+#include "src/stream_readers.h"
+
+using engine::Engine;
+using engine::fail;
+using engine::setError;
+
+namespace {
+
+constexpr DWORD kStreamFlags = BASS_STREAM_DECODE | BASS_STREAM_PRESCAN | BASS_UNICODE;
+constexpr DWORD kMusicFlags = BASS_STREAM_DECODE | BASS_MUSIC_PRESCAN | BASS_UNICODE | BASS_SAMPLE_LOOP |
+                              BASS_MUSIC_RAMP | BASS_MUSIC_RAMPS | BASS_MUSIC_SURROUND;
+
+std::unique_ptr<engine::Decoder> openBuiltIn(engine::SourcePtr& source, DWORD flags) {
+    if (auto decoder = engine::openWave(source)) return decoder;
+    if (auto decoder = engine::openAiff(source)) return decoder;
+    // A module may hold MP3 and Vorbis samples that the readers below would take for it.
+    if (engine::looksLikeModule(*source)) return nullptr;
+    if (auto decoder = engine::openVorbis(source)) return decoder;
+    return engine::openMpeg(source, (flags & BASS_STREAM_PRESCAN) != 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+DWORD WINAPI BASS_GetVersion(void) { return DWORD(BASSVERSION) << 16; }
+
+int WINAPI BASS_ErrorGetCode(void) { return engine::lastError(); }
+
+BOOL WINAPI BASS_Init(int device, DWORD freq, DWORD, HWND win, const GUID*) {
+    return Engine::instance().init(device, freq, win);
+}
+
+BOOL WINAPI BASS_Free(void) { return Engine::instance().free(); }
+
+BOOL WINAPI BASS_SetConfig(DWORD option, DWORD value) { return Engine::instance().setConfig(option, value); }
+
+BOOL WINAPI BASS_SetVolume(DWORD volume) { return Engine::instance().setVolume(volume); }
+
+HPLUGIN WINAPI BASS_PluginLoad(const char* file, DWORD) { return Engine::instance().plugins().load(file); }
+
+BOOL WINAPI BASS_PluginFree(HPLUGIN handle) { return Engine::instance().freePlugin(handle); }
+
+const BASS_PLUGININFO* WINAPI BASS_PluginGetInfo(HPLUGIN handle) {
+    const BASS_PLUGININFO* info = Engine::instance().plugins().info(handle);
+    if (!info) return fail(BASS_ERROR_HANDLE, static_cast<const BASS_PLUGININFO*>(nullptr));
+    setError(BASS_OK);
+    return info;
+}
+
+HSTREAM WINAPI BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
+    Engine& engine = Engine::instance();
+    if (!engine.initialized()) return fail(BASS_ERROR_INIT, HSTREAM(0));
+    flags &= kStreamFlags;
+    engine::SourcePtr source = engine::openSource(mem != FALSE, file, offset, length, (flags & BASS_UNICODE) != 0);
+    if (!source) return 0;
+    HPLUGIN plugin = 0;
+    std::unique_ptr<engine::Decoder> decoder = openBuiltIn(source, flags);
+    if (!decoder) decoder = engine.plugins().open(source, flags, plugin);
+    if (!decoder) return fail(BASS_ERROR_FILEFORM, HSTREAM(0));
+    return engine.addChannel(std::move(decoder), flags, false, plugin);
+}
+
+BOOL WINAPI BASS_StreamFree(HSTREAM handle) { return Engine::instance().freeChannel(handle, false); }
+
+HMUSIC WINAPI BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD flags, DWORD freq) {
+    Engine& engine = Engine::instance();
+    if (!engine.initialized()) return fail(BASS_ERROR_INIT, HMUSIC(0));
+    if (freq == 0) freq = engine.initRate();
+    if (freq < 1000 || freq > 384000) return fail(BASS_ERROR_ILLPARAM, HMUSIC(0));
+    flags &= kMusicFlags;
+    engine::SourcePtr source = engine::openSource(mem != FALSE, file, offset, length, (flags & BASS_UNICODE) != 0);
+    if (!source) return 0;
+    std::unique_ptr<engine::Decoder> decoder = engine::openMusic(*source, freq, flags);
+    if (!decoder) return fail(BASS_ERROR_FILEFORM, HMUSIC(0));
+    return engine.addChannel(std::move(decoder), flags, true, 0);
+}
+
+BOOL WINAPI BASS_MusicFree(HMUSIC handle) { return Engine::instance().freeChannel(handle, true); }
+
+HSTREAM WINAPI BASS_StreamCreateSource(void* source, const BASS_SOURCE_FUNCS* funcs,
+                                       const BASS_SOURCE_FORMAT* format, DWORD flags) {
+    if (!funcs || !funcs->close) return fail(BASS_ERROR_ILLPARAM, HSTREAM(0));
+    Engine& engine = Engine::instance();
+    if (!format || !engine.initialized()) {
+        funcs->close(source);
+        return fail(format ? BASS_ERROR_INIT : BASS_ERROR_ILLPARAM, HSTREAM(0));
+    }
+    std::unique_ptr<engine::Decoder> decoder = engine::makeSourceDecoder(source, funcs, *format);
+    if (!decoder) return fail(BASS_ERROR_FORMAT, HSTREAM(0));
+    return engine.addChannel(std::move(decoder), flags & BASS_STREAM_DECODE, false, 0);
+}
+
+BOOL WINAPI BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
+    if (!info) return fail(BASS_ERROR_ILLPARAM, FALSE);
+    return Engine::instance().channelInfo(handle, *info);
+}
+
+QWORD WINAPI BASS_ChannelGetLength(DWORD handle) { return Engine::instance().length(handle); }
+
+float WINAPI BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos) {
+    return Engine::instance().bytesToSeconds(handle, pos);
+}
+
+QWORD WINAPI BASS_ChannelSeconds2Bytes(DWORD handle, float pos) {
+    return Engine::instance().secondsToBytes(handle, pos);
+}
+
+QWORD WINAPI BASS_ChannelGetPosition(DWORD handle) { return Engine::instance().position(handle); }
+
+BOOL WINAPI BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
+    return Engine::instance().setPosition(handle, pos);
+}
+
+HSYNC WINAPI BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD, SYNCPROC* proc, DWORD user) {
+    return Engine::instance().setSync(handle, type, proc, user);
+}
+
+BOOL WINAPI BASS_ChannelRemoveSync(DWORD handle, HSYNC sync) {
+    return Engine::instance().removeSync(handle, sync);
+}
+
+BOOL WINAPI BASS_ChannelPlay(DWORD handle, BOOL restart) {
+    return Engine::instance().play(handle, restart != FALSE);
+}
+
+BOOL WINAPI BASS_ChannelPause(DWORD handle) { return Engine::instance().pause(handle); }
+
+BOOL WINAPI BASS_ChannelStop(DWORD handle) { return Engine::instance().stop(handle); }
+
+DWORD WINAPI BASS_ChannelIsActive(DWORD handle) { return Engine::instance().isActive(handle); }
+
+DWORD WINAPI BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
+    return Engine::instance().getData(handle, buffer, length);
+}
+
+}  // extern "C"

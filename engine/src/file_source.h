@@ -1,0 +1,81 @@
+// The bytes a stream or music is made from: a file opened for sharing (so a user can
+// still delete or replace it while it plays; reads then simply come up short), the
+// caller's memory, or a window of either.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "formats/byte_source.h"
+
+namespace engine {
+
+class FileSource final : public formats::ByteSource {
+public:
+    ~FileSource() override;
+    // Null when the file cannot be opened.
+    static std::unique_ptr<FileSource> open(const void* name, bool wide);
+    uint64_t size() const override;
+    size_t read(uint64_t offset, void* buffer, size_t length) override;
+
+private:
+    explicit FileSource(HANDLE file) : file_(file) {}
+    HANDLE file_;
+};
+
+// Bytes [offset, offset + length) of another source; length 0 means to its end.
+class WindowSource final : public formats::ByteSource {
+public:
+    WindowSource(std::unique_ptr<formats::ByteSource> inner, uint64_t offset, uint64_t length)
+        : inner_(std::move(inner)), offset_(offset), length_(length) {}
+    uint64_t size() const override;
+    size_t read(uint64_t offset, void* buffer, size_t length) override;
+
+private:
+    std::unique_ptr<formats::ByteSource> inner_;
+    uint64_t offset_;
+    uint64_t length_;
+};
+
+// A source over the caller's memory, which must outlive it.
+class BorrowedMemorySource final : public formats::ByteSource {
+public:
+    BorrowedMemorySource(const void* data, uint64_t size)
+        : data_(static_cast<const uint8_t*>(data)), size_(size) {}
+    uint64_t size() const override { return size_; }
+    size_t read(uint64_t offset, void* buffer, size_t length) override;
+
+private:
+    const uint8_t* data_;
+    uint64_t size_;
+};
+
+// The source that the creation calls' arguments describe; null (with the error code
+// set) when the file cannot be opened or the arguments make no sense.
+std::unique_ptr<formats::ByteSource> openSource(bool memory, const void* file, uint64_t offset,
+                                                uint64_t length, bool wide);
+
+// A cursor over a source, for the decoders whose libraries read sequentially, in small
+// pieces (a frame at a time): it reads ahead in large ones, as each read of the file is a
+// call into the system.
+class SourceCursor {
+public:
+    explicit SourceCursor(formats::ByteSource& source) : source_(source) {}
+    size_t read(void* buffer, size_t length);
+    // whence as for fseek; false when the result would be negative.
+    bool seek(int64_t offset, int whence);
+    uint64_t tell() const { return position_; }
+    uint64_t size() const { return source_.size(); }
+    formats::ByteSource& source() { return source_; }
+
+private:
+    static constexpr size_t kReadAhead = 64 * 1024;
+    formats::ByteSource& source_;
+    uint64_t position_ = 0;
+    std::vector<uint8_t> ahead_;
+    uint64_t aheadStart_ = 0;
+};
+
+}  // namespace engine

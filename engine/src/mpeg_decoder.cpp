@@ -1,0 +1,135 @@
+// MPEG audio layers 1-3 (MPEG-1, 2 and 2.5) through libmpg123, as 16-bit samples at the
+// file's own rate and channel count, with gapless trimming of the encoder's delay.
+#include <mpg123.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "bass.h"
+#include "formats/mpeg_audio.h"
+#include "src/file_source.h"
+#include "src/stream_readers.h"
+
+namespace engine {
+
+namespace {
+
+mpg123_ssize_t readCallback(void* handle, void* buffer, size_t length) {
+    return mpg123_ssize_t(static_cast<SourceCursor*>(handle)->read(buffer, length));
+}
+
+off_t seekCallback(void* handle, off_t offset, int whence) {
+    auto* cursor = static_cast<SourceCursor*>(handle);
+    if (!cursor->seek(offset, whence)) return -1;
+    uint64_t at = cursor->tell();
+    // This library build counts offsets in a 32-bit type.
+    return at > 0x7FFFFFFF ? -1 : off_t(at);
+}
+
+class MpegDecoder final : public Decoder {
+public:
+    // Reads through source, which the decoder takes over with adopt() once it opened.
+    explicit MpegDecoder(formats::ByteSource& source) : cursor_(source) {}
+    ~MpegDecoder() override {
+        if (handle_) {
+            mpg123_close(handle_);
+            mpg123_delete(handle_);
+        }
+    }
+
+    bool open(uint32_t layer, bool prescan) {
+        static std::once_flag initialized;
+        std::call_once(initialized, [] { mpg123_init(); });
+        int error = 0;
+        handle_ = mpg123_new(nullptr, &error);
+        if (!handle_) return false;
+        mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+        // After a seek, enough earlier frames to refill the bit reservoir even of the
+        // smallest frames (MPEG-2 layer 3 at 8 kbit/s reaches back about eleven).
+        mpg123_param(handle_, MPG123_PREFRAMES, 12, 0);
+        mpg123_format_none(handle_);
+        const long* rates = nullptr;
+        size_t count = 0;
+        mpg123_rates(&rates, &count);
+        for (size_t i = 0; i < count; ++i)
+            mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        if (mpg123_replace_reader_handle(handle_, readCallback, seekCallback, nullptr) != MPG123_OK ||
+            mpg123_open_handle(handle_, &cursor_) != MPG123_OK)
+            return false;
+        long rate = 0;
+        int channels = 0, encoding = 0;
+        if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
+            channels <= 0 || encoding != MPG123_ENC_SIGNED_16)
+            return false;
+        if (prescan && mpg123_scan(handle_) != MPG123_OK) return false;
+        off_t length = mpg123_length(handle_);
+        info_.rate = uint32_t(rate);
+        info_.channels = uint32_t(channels);
+        info_.ctype = layer == 1 ? BASS_CTYPE_STREAM_MP1 : layer == 2 ? BASS_CTYPE_STREAM_MP2
+                                                                       : BASS_CTYPE_STREAM_MP3;
+        info_.origres = 0;
+        info_.frames = length >= 0 ? uint64_t(length) : kUnknownLength;
+        return true;
+    }
+
+    void adopt(SourcePtr source) { source_ = std::move(source); }
+
+    size_t read(int16_t* out, size_t frames) override {
+        if (ended_) return 0;
+        const size_t frameBytes = 2 * info_.channels;
+        size_t wanted = frames * frameBytes;
+        size_t done = 0;
+        while (done < wanted) {
+            size_t got = 0;
+            int result = mpg123_read(handle_, reinterpret_cast<unsigned char*>(out) + done,
+                                     wanted - done, &got);
+            done += got;
+            if (result == MPG123_NEW_FORMAT) {
+                // A stream that changes its rate or channel count mid-way ends there.
+                long rate = 0;
+                int channels = 0, encoding = 0;
+                mpg123_getformat(handle_, &rate, &channels, &encoding);
+                if (uint32_t(rate) != info_.rate || uint32_t(channels) != info_.channels) {
+                    ended_ = true;
+                    break;
+                }
+                continue;
+            }
+            if (result != MPG123_OK || got == 0) {
+                ended_ = true;
+                break;
+            }
+        }
+        return done / frameBytes;
+    }
+
+    bool seek(uint64_t frame) override {
+        if (frame > 0x7FFFFFFF) return false;
+        off_t at = mpg123_seek(handle_, off_t(frame), SEEK_SET);
+        if (at < 0 || uint64_t(at) != frame) return false;
+        ended_ = false;
+        return true;
+    }
+
+private:
+    SourcePtr source_;
+    SourceCursor cursor_;
+    mpg123_handle* handle_ = nullptr;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> openMpeg(SourcePtr& source, bool prescan) {
+    // libmpg123 finds frames in almost anything; three frames in a row must come first.
+    formats::MpegAudioRange range = formats::mpegAudioRange(*source);
+    uint64_t offset = 0;
+    formats::MpegFrameHeader header;
+    if (!formats::findMpegFrame(*source, range.begin, range.end, offset, header)) return nullptr;
+    auto decoder = std::make_unique<MpegDecoder>(*source);
+    if (!decoder->open(header.layer, prescan)) return nullptr;
+    decoder->adopt(std::move(source));
+    return decoder;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// Where the mixed audio goes: the system's output, or a device that only keeps time.
+// Frames are counted from the device's opening; a reset drops what is queued but not yet
+// played, and later writes follow on from what was played.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace engine {
+
+class OutputDevice {
+public:
+    enum class Write { accepted, interrupted, failed };
+
+    virtual ~OutputDevice() = default;
+    // False when the device does not take this format.
+    virtual bool open(uint32_t rate, uint32_t channels) = 0;
+    // Queues frames, waiting while the queue is full; interrupted by wake().
+    virtual Write write(const int16_t* samples, size_t frames) = 0;
+    virtual uint64_t played() = 0;
+    virtual uint64_t written() = 0;
+    virtual void reset() = 0;
+    virtual void wake() = 0;
+};
+
+// Makes the device that BASS_Init's device number stands for, or null for none.
+using OutputFactory = std::function<std::unique_ptr<OutputDevice>(int device)>;
+
+// How much audio a device holds ahead of what is heard.
+constexpr unsigned kBlockMilliseconds = 20;
+constexpr unsigned kQueuedBlocks = 5;
+
+std::unique_ptr<OutputDevice> makeSilentDevice();
+// The system's output device; null when there is no such device.
+std::unique_ptr<OutputDevice> makeWaveOutDevice(int device);
+unsigned waveOutDeviceCount();
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "src/pcm_decoder.h"
+
+#include <vector>
+
+#include "bass.h"
+#include "formats/aiff.h"
+#include "formats/wave.h"
+#include "pcm/sample_convert.h"
+
+namespace engine {
+
+namespace {
+
+// More than any real recording has; a header that claims more is not believed.
+constexpr uint16_t kMaxChannels = 32;
+
+class PcmDecoder final : public Decoder {
+public:
+    PcmDecoder(SourcePtr source, const formats::PcmStream& stream, uint32_t ctype)
+        : source_(std::move(source)), dataOffset_(stream.dataOffset),
+          blockAlign_(stream.blockAlign), total_(stream.frames()) {
+        layout_.bytesPerSample = stream.bitsPerSample / 8;
+        layout_.isFloat = stream.formatTag == formats::kWaveFormatFloat;
+        layout_.bigEndian = stream.bigEndian;
+        layout_.isUnsigned = stream.unsignedSamples;
+        info_.rate = stream.sampleRate;
+        info_.channels = stream.channels;
+        info_.ctype = ctype;
+        info_.origres = stream.bitsPerSample;
+        info_.frames = total_;
+    }
+
+    size_t read(int16_t* out, size_t frames) override {
+        if (frames > total_ - position_) frames = size_t(total_ - position_);
+        // Whole frames only, a bounded buffer at a time.
+        size_t maxFrames = kBufferBytes / blockAlign_;
+        size_t done = 0;
+        while (done < frames) {
+            size_t want = frames - done < maxFrames ? frames - done : maxFrames;
+            buffer_.resize(want * blockAlign_);
+            size_t got = source_->read(dataOffset_ + position_ * blockAlign_, buffer_.data(),
+                                       buffer_.size()) / blockAlign_;
+            if (got == 0) break;
+            convertTo16(buffer_.data(), got * info_.channels, layout_, out + done * info_.channels);
+            done += got;
+            position_ += got;
+            if (got < want) break;
+        }
+        return done;
+    }
+
+    bool seek(uint64_t frame) override {
+        if (frame > total_) return false;
+        position_ = frame;
+        return true;
+    }
+
+private:
+    static constexpr size_t kBufferBytes = 64 * 1024;
+    SourcePtr source_;
+    uint64_t dataOffset_;
+    uint32_t blockAlign_;
+    uint64_t total_;
+    uint64_t position_ = 0;
+    SampleLayout layout_;
+    std::vector<uint8_t> buffer_;
+};
+
+bool isPlainPcm(const formats::PcmStream& stream) {
+    return stream.formatTag == formats::kWaveFormatPcm || stream.formatTag == formats::kWaveFormatFloat;
+}
+
+bool readHead(formats::ByteSource& source, std::vector<uint8_t>& head) {
+    return !source.readInto(0, 12, head).empty();
+}
+
+}  // namespace
+
+std::unique_ptr<Decoder> makePcmDecoder(SourcePtr& source, const formats::PcmStream& stream,
+                                        uint32_t ctype) {
+    if (stream.channels == 0 || stream.channels > kMaxChannels || stream.blockAlign == 0 || stream.sampleRate == 0)
+        return nullptr;
+    return std::make_unique<PcmDecoder>(std::move(source), stream, ctype);
+}
+
+std::unique_ptr<Decoder> openWave(SourcePtr& source) {
+    std::vector<uint8_t> head;
+    if (!readHead(*source, head) || !formats::probeWave(formats::ByteView(head.data(), head.size())))
+        return nullptr;
+    formats::PcmStream stream;
+    if (!formats::readWave(*source, stream)) return nullptr;
+    uint32_t ctype = BASS_CTYPE_STREAM_WAV | stream.formatTag;
+    if (isPlainPcm(stream)) return makePcmDecoder(source, stream, ctype);
+    return makeAcmDecoder(source, stream, ctype);
+}
+
+std::unique_ptr<Decoder> openAiff(SourcePtr& source) {
+    std::vector<uint8_t> head;
+    if (!readHead(*source, head) || !formats::probeAiff(formats::ByteView(head.data(), head.size())))
+        return nullptr;
+    formats::PcmStream stream;
+    if (!formats::readAiff(*source, stream) || !isPlainPcm(stream))
+        return nullptr;
+    return makePcmDecoder(source, stream, BASS_CTYPE_STREAM_AIFF);
+}
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+// Ogg Vorbis through libvorbisfile. A chained file plays link after link as long as the
+// links keep the first one's rate and channel count; it ends at the first that does not.
+#include <vorbis/vorbisfile.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "bass.h"
+#include "src/file_source.h"
+#include "src/stream_readers.h"
+
+namespace engine {
+
+namespace {
+
+size_t readCallback(void* buffer, size_t size, size_t count, void* handle) {
+    if (size == 0) return 0;
+    return static_cast<SourceCursor*>(handle)->read(buffer, size * count) / size;
+}
+
+int seekCallback(void* handle, ogg_int64_t offset, int whence) {
+    return static_cast<SourceCursor*>(handle)->seek(offset, whence) ? 0 : -1;
+}
+
+long tellCallback(void* handle) {
+    uint64_t at = static_cast<SourceCursor*>(handle)->tell();
+    return at > 0x7FFFFFFF ? -1 : long(at);
+}
+
+class VorbisDecoder final : public Decoder {
+public:
+    explicit VorbisDecoder(formats::ByteSource& source) : cursor_(source) {}
+    ~VorbisDecoder() override {
+        if (opened_) ov_clear(&file_);
+    }
+
+    bool open() {
+        const ov_callbacks callbacks = {readCallback, seekCallback, nullptr, tellCallback};
+        if (ov_open_callbacks(&cursor_, &file_, nullptr, 0, callbacks) != 0) return false;
+        opened_ = true;
+        vorbis_info* first = ov_info(&file_, 0);
+        if (!first || first->channels <= 0 || first->rate <= 0) return false;
+        info_.rate = uint32_t(first->rate);
+        info_.channels = uint32_t(first->channels);
+        info_.ctype = BASS_CTYPE_STREAM_OGG;
+        info_.origres = 0;
+        uint64_t frames = 0;
+        long links = ov_streams(&file_);
+        playableLinks_ = 0;
+        for (long link = 0; link < links; ++link) {
+            vorbis_info* vi = ov_info(&file_, int(link));
+            ogg_int64_t linkFrames = ov_pcm_total(&file_, int(link));
+            if (!vi || vi->rate != first->rate || vi->channels != first->channels || linkFrames < 0)
+                break;
+            frames += uint64_t(linkFrames);
+            ++playableLinks_;
+        }
+        info_.frames = frames;
+        return playableLinks_ > 0;
+    }
+
+    void adopt(SourcePtr source) { source_ = std::move(source); }
+
+    size_t read(int16_t* out, size_t frames) override {
+        const size_t frameBytes = 2 * info_.channels;
+        if (frames > info_.frames - position_) frames = size_t(info_.frames - position_);
+        size_t wanted = frames * frameBytes;
+        size_t done = 0;
+        while (done < wanted) {
+            int link = 0;
+            size_t ask = wanted - done > 0x10000 ? 0x10000 : wanted - done;
+            long got = ov_read(&file_, reinterpret_cast<char*>(out) + done, int(ask), 0, 2, 1, &link);
+            if (got == OV_HOLE) continue;  // a gap in the data: go on after it
+            if (got <= 0 || link >= playableLinks_) break;
+            done += size_t(got);
+        }
+        size_t doneFrames = done / frameBytes;
+        position_ += doneFrames;
+        return doneFrames;
+    }
+
+    bool seek(uint64_t frame) override {
+        if (frame > info_.frames || ov_pcm_seek(&file_, ogg_int64_t(frame)) != 0) return false;
+        position_ = frame;
+        return true;
+    }
+
+private:
+    SourcePtr source_;
+    SourceCursor cursor_;
+    OggVorbis_File file_ = {};
+    bool opened_ = false;
+    long playableLinks_ = 0;
+    uint64_t position_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Decoder> openVorbis(SourcePtr& source) {
+    // An Ogg file starts with a page; libvorbisfile would look further, into anything.
+    char magic[4];
+    if (source->read(0, magic, 4) != 4 || std::memcmp(magic, "OggS", 4) != 0) return nullptr;
+    auto decoder = std::make_unique<VorbisDecoder>(*source);
+    if (!decoder->open()) return nullptr;
+    decoder->adopt(std::move(source));
+    return decoder;
+}
+
+}  // namespace engine

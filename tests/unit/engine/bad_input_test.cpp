@@ -1,0 +1,225 @@
+// Files that are not what they claim, broken, or changed while they play: a 0 handle and
+// an error code, or a channel that ends where the data ends; never a crash or a hang. The
+// next good file plays as ever.
+#include <random>
+
+#include "engine_test_support.h"
+#include "test_device.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+std::string randomBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = char(random());
+    return bytes;
+}
+
+// Little-endian 32 bits at offset.
+void put32(std::string& bytes, size_t offset, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = char(value >> (8 * i));
+}
+
+size_t findTag(const std::string& bytes, const char* tag) { return bytes.find(tag); }
+
+struct Mangled {
+    const char* name;  // the file name it gets, extension included
+    std::string bytes;
+};
+
+class EngineBadInput : public EngineTest {
+protected:
+    // Opens a file both ways and, when something opened, decodes it all.
+    void expectHandled(const std::string& path) {
+        for (int music = 0; music < 2; ++music) {
+            DWORD channel = music ? BASS_MusicLoad(FALSE, path.c_str(), 0, 0, BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN, 0)
+                                  : BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+            if (channel == 0) {
+                EXPECT_NE(BASS_ErrorGetCode(), BASS_OK);
+                continue;
+            }
+            QWORD length = BASS_ChannelGetLength(channel);
+            std::vector<int16_t> samples = decodeAll(channel);
+            if (length != QWORD(-1)) {
+                EXPECT_LE(samples.size() * 2, length);
+            }
+            music ? BASS_MusicFree(channel) : BASS_StreamFree(channel);
+        }
+    }
+    void expectGoodFilesStillPlay() {
+        HSTREAM stream = BASS_StreamCreateFile(FALSE, fixture("engine_cbr.mp3").c_str(), 0, 0, BASS_STREAM_DECODE);
+        ASSERT_NE(stream, 0u);
+        EXPECT_EQ(compareSamples(decodeAll(stream), readSamples(fixture("engine_cbr.mp3.raw")), 1), "");
+        BASS_StreamFree(stream);
+        HMUSIC music = BASS_MusicLoad(FALSE, fixture("engine_song.xm").c_str(), 0, 0, BASS_MUSIC_DECODE, 0);
+        EXPECT_NE(music, 0u);
+        BASS_MusicFree(music);
+    }
+    TempFolder folder_;
+};
+
+}  // namespace
+
+TEST_F(EngineBadInput, NoFileRandomBytesAndEmptyFilesAreRefused) {
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, folder_.file("missing.mp3").c_str(), 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+    EXPECT_EQ(BASS_MusicLoad(FALSE, folder_.file("missing.it").c_str(), 0, 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, nullptr, 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, folder_.file("").c_str(), 0, 0, 0), 0u);  // a folder
+
+    const char* extensions[] = {"mp3", "mp2", "ogg", "wav", "aiff", "mod", "s3m", "xm", "it", "mtm", "mo3", "flac"};
+    unsigned seed = 1;
+    for (const char* extension : extensions) {
+        for (size_t size : {size_t(0), size_t(1), size_t(3000), size_t(200000)}) {
+            SCOPED_TRACE(std::string(extension) + " " + std::to_string(size));
+            std::string name = std::string("junk.") + extension;
+            folder_.write(name.c_str(), randomBytes(size, seed++));
+            std::string path = folder_.file(name.c_str());
+            EXPECT_EQ(BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0), 0u);
+            EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+            EXPECT_EQ(BASS_MusicLoad(FALSE, path.c_str(), 0, 0, 0, 0), 0u);
+            EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+        }
+    }
+    expectGoodFilesStillPlay();
+}
+
+TEST_F(EngineBadInput, TruncatedFilesEndWhereTheirDataEnds) {
+    const char* files[] = {"engine_pcm16.wav", "engine_pcm24.aiff", "engine_ima.wav", "engine_cbr.mp3",
+                           "engine_vbr.mp3",   "engine_q5.ogg",     "engine_chained.ogg", "engine_song.mod",
+                           "engine_song.s3m",  "engine_song.xm",    "engine_song.it",  "engine_song.mtm",
+                           "engine_song.mo3"};
+    for (const char* file : files) {
+        std::string whole = readBytes(fixture(file));
+        for (double part : {0.003, 0.2, 0.5, 0.97}) {
+            SCOPED_TRACE(std::string(file) + " cut at " + std::to_string(part));
+            std::string name = std::string("cut_") + file;
+            folder_.write(name.c_str(), whole.substr(0, size_t(whole.size() * part)));
+            expectHandled(folder_.file(name.c_str()));
+        }
+    }
+    // Cut in its samples, a wave file gives exactly the samples before the cut.
+    std::string wave = readBytes(fixture("engine_pcm16.wav"));
+    folder_.write("half.wav", wave.substr(0, 44 + 10000 * 4 + 3));
+    HSTREAM stream = BASS_StreamCreateFile(FALSE, folder_.file("half.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
+    ASSERT_NE(stream, 0u);
+    std::vector<int16_t> expected = readSamples(fixture("engine_pcm16.wav.raw"));
+    expected.resize(10000 * 2);
+    EXPECT_EQ(compareSamples(decodeAll(stream), expected, 0), "");
+    BASS_StreamFree(stream);
+    expectGoodFilesStillPlay();
+}
+
+TEST_F(EngineBadInput, SizesThatLieAreHeldToTheFile) {
+    std::string wave = readBytes(fixture("engine_pcm16.wav"));
+    std::string aiff = readBytes(fixture("engine_pcm16.aiff"));
+    std::string mp3 = readBytes(fixture("engine_vbr.mp3"));
+    std::string flac = readBytes(fixture("engine_16.flac"));
+    std::vector<Mangled> cases;
+    {
+        std::string bytes = wave;
+        put32(bytes, findTag(bytes, "data") + 4, 0x7FFFFFF0);  // data far beyond the file
+        put32(bytes, 4, 0xFFFFFFF0);
+        cases.push_back({"data_size.wav", bytes});
+    }
+    {
+        std::string bytes = wave;
+        put32(bytes, findTag(bytes, "fmt ") + 4, 0xFFFFFF00);  // a format chunk of 4 GB
+        cases.push_back({"fmt_size.wav", bytes});
+    }
+    {
+        std::string bytes = wave;
+        size_t fmt = findTag(bytes, "fmt ") + 8;
+        bytes[fmt + 2] = char(0xFF);  // 65,535 channels
+        bytes[fmt + 3] = char(0xFF);
+        cases.push_back({"channels.wav", bytes});
+    }
+    {
+        std::string bytes = aiff;
+        size_t comm = findTag(bytes, "COMM") + 8;
+        for (int i = 2; i < 6; ++i) bytes[comm + i] = char(0xFF);  // 4 billion frames
+        cases.push_back({"frames.aiff", bytes});
+    }
+    {
+        std::string bytes = mp3;
+        size_t xing = findTag(bytes, "Xing");
+        if (xing == std::string::npos) xing = findTag(bytes, "Info");
+        ASSERT_NE(xing, std::string::npos);
+        for (int i = 8; i < 12; ++i) bytes[xing + i] = char(0xFF);  // frame count
+        cases.push_back({"frames.mp3", bytes});
+    }
+    {
+        std::string bytes = flac;
+        for (int i = 21; i < 26; ++i) bytes[i] = char(0xFF);  // total samples in STREAMINFO
+        cases.push_back({"samples.flac", bytes});
+    }
+    ASSERT_NE(BASS_PluginLoad((std::string(std::getenv("QP_DIST")) + "\\bass_plugin\\bassflac.dll").c_str(), 0), 0u);
+    for (const Mangled& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_.write(c.name, c.bytes);
+        std::string path = folder_.file(c.name);
+        expectHandled(path);
+        // Without prescan too: the length may be the header's, the samples are the file's.
+        HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+        if (stream) {
+            EXPECT_LE(decodeAll(stream).size(), c.bytes.size() * 12);
+            BASS_StreamFree(stream);
+        }
+    }
+    expectGoodFilesStillPlay();
+}
+
+namespace {
+
+class EngineChangedWhilePlaying : public EngineTest {
+protected:
+    void SetUp() override {
+        device_ = std::make_shared<TestDeviceState>();
+        device_->playsAtOnce = false;
+        useTestDevice(device_);
+        EngineTest::SetUp();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        useTestDevice(nullptr);
+    }
+    std::shared_ptr<TestDeviceState> device_;
+    TempFolder folder_;
+};
+
+}  // namespace
+
+TEST_F(EngineChangedWhilePlaying, ACutOrRemovedFileEndsTheChannelAndItsSyncFires) {
+    enum { cut, removed } const ways[] = {cut, removed};
+    for (auto way : ways) {
+        SCOPED_TRACE(int(way));
+        const char* name = way == cut ? "cut.wav" : "removed.wav";
+        folder_.write(name, readBytes(fixture("engine_pcm16.wav")));
+        std::string path = folder_.file(name);
+        HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+        ASSERT_NE(stream, 0u);
+        BASS_ChannelSetSync(stream, kEndSync, 0, reinterpret_cast<SYNCPROC*>(kEndMessage), 0);
+        int ends = endMessages();
+        ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
+        ASSERT_TRUE(device_->hearUpTo(device_->playedFrames() + 2000));
+        if (way == cut) {
+            HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            SetFilePointer(file, 44 + 20000 * 4, nullptr, FILE_BEGIN);
+            ASSERT_TRUE(SetEndOfFile(file));
+            CloseHandle(file);
+        } else {
+            ASSERT_TRUE(DeleteFileA(path.c_str()));
+        }
+        EXPECT_TRUE(waitFor([&] {
+            device_->playTo(~0ull);
+            return endMessages() == ends + 1;
+        }, 10000));
+        QWORD position = BASS_ChannelGetPosition(stream);
+        EXPECT_EQ(position, way == cut ? 20000u * 4 : 44100u * 4);
+        BASS_StreamFree(stream);
+    }
+}

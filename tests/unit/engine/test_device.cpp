@@ -1,0 +1,131 @@
+#include "test_device.h"
+
+#include "src/engine.h"
+
+namespace {
+
+// The capacity of the device's queue when the test plays it: five blocks of 20 ms.
+constexpr uint64_t kCapacity = 5 * 882;
+
+class TestDevice final : public engine::OutputDevice {
+public:
+    explicit TestDevice(std::shared_ptr<TestDeviceState> state) : state_(std::move(state)) {}
+
+    bool open(uint32_t rate, uint32_t channels) override {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        if (!state_->opens || (state_->onlyCdFormat && (rate != 44100 || channels != 2))) return false;
+        state_->rate = rate;
+        state_->channels = channels;
+        state_->queued.clear();
+        state_->written = state_->played = 0;
+        return true;
+    }
+
+    Write write(const int16_t* samples, size_t frames) override {
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        if (state_->written >= state_->failsAfter) return Write::failed;
+        uint64_t wakes = wakes_;
+        while (!state_->playsAtOnce && state_->written - state_->played + frames > kCapacity) {
+            if (wakes != wakes_) return Write::interrupted;
+            state_->changed.wait(lock);
+        }
+        state_->queued.insert(state_->queued.end(), samples, samples + frames * state_->channels);
+        state_->written += frames;
+        if (state_->playsAtOnce) state_->advanceLocked(state_->written);
+        state_->changed.notify_all();
+        return Write::accepted;
+    }
+
+    uint64_t played() override {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->played;
+    }
+
+    uint64_t written() override {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->written;
+    }
+
+    void reset() override {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->queued.clear();
+        state_->written = state_->played;
+        ++state_->resets;
+    }
+
+    void wake() override {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        ++wakes_;
+        state_->changed.notify_all();
+    }
+
+private:
+    std::shared_ptr<TestDeviceState> state_;
+    uint64_t wakes_ = 0;
+};
+
+}  // namespace
+
+void TestDeviceState::advanceLocked(uint64_t frames) {
+    if (frames > written) frames = written;
+    if (frames <= played) return;
+    uint64_t count = (frames - played) * channels;
+    heard.insert(heard.end(), queued.begin(), queued.begin() + count);
+    queued.erase(queued.begin(), queued.begin() + count);
+    played = frames;
+    changed.notify_all();
+}
+
+void TestDeviceState::playTo(uint64_t frames) {
+    std::lock_guard<std::mutex> lock(mutex);
+    advanceLocked(frames);
+}
+
+bool TestDeviceState::hearUpTo(uint64_t frames) {
+    std::unique_lock<std::mutex> lock(mutex);
+    while (played < frames) {
+        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return written > played; })) return false;
+        advanceLocked(frames);
+    }
+    return true;
+}
+
+bool TestDeviceState::waitForWritten(uint64_t frames) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return written >= frames; });
+}
+
+std::vector<int16_t> TestDeviceState::heardSamples() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return heard;
+}
+
+void useTestDevice(std::shared_ptr<TestDeviceState> state) {
+    if (!state) {
+        engine::Engine::instance().setOutputFactory(nullptr);
+        return;
+    }
+    engine::Engine::instance().setOutputFactory([state](int) -> std::unique_ptr<engine::OutputDevice> {
+        return std::make_unique<TestDevice>(state);
+    });
+}
+
+void TestDeviceState::forgetHeard() {
+    std::lock_guard<std::mutex> lock(mutex);
+    heard.clear();
+}
+
+uint64_t TestDeviceState::playedFrames() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return played;
+}
+
+uint64_t TestDeviceState::resetCount() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return resets;
+}
+
+std::pair<uint32_t, uint32_t> TestDeviceState::format() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return {rate, channels};
+}

@@ -1,0 +1,44 @@
+// An output device for tests: it keeps what it is given, and plays it either at once or
+// only as far as the test says, so positions and ends can be checked to the frame.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "src/output_device.h"
+
+struct TestDeviceState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool playsAtOnce = true;
+    bool onlyCdFormat = false;  // takes 44.1 kHz stereo only
+    bool opens = true;          // false: takes no format at all
+    uint64_t failsAfter = ~0ull;  // frames it takes before its writes fail
+    uint32_t rate = 0;
+    uint32_t channels = 0;
+    std::vector<int16_t> heard;  // what was played, in order
+    std::vector<int16_t> queued;
+    uint64_t written = 0;
+    uint64_t played = 0;
+    uint64_t resets = 0;
+
+    // Plays the queue up to `frames` frames from the start, or as far as it goes.
+    void playTo(uint64_t frames);
+    // Plays up to `frames`, waiting for the mixer to write them as room is made.
+    bool hearUpTo(uint64_t frames);
+    // Waits until this many frames have been written.
+    bool waitForWritten(uint64_t frames);
+    std::vector<int16_t> heardSamples();
+    void forgetHeard();
+    uint64_t playedFrames();
+    uint64_t resetCount();
+    std::pair<uint32_t, uint32_t> format();  // rate and channels the device was opened with
+    void advanceLocked(uint64_t frames);  // with mutex held
+};
+
+// Makes BASS_Init open a test device sharing `state` (null: the real devices again).
+void useTestDevice(std::shared_ptr<TestDeviceState> state);
