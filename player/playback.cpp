@@ -1,0 +1,214 @@
+// The operations on the one loaded track: play, stop, pause, resume, seek, volume and
+// the play position, over the library's streams and musics and the MCI sequencer.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/main_window.h"
+#include "engine/include/bass.h"
+#include "engine/include/basscd.h"
+#include "lists/list_panel.h"
+#include "player/mci_sequencer.h"
+#include "player/player.h"
+
+namespace {
+
+constexpr int kNotStarted = 13;
+// The end, once, as a message to the window given to BASS_Init.
+constexpr DWORD kEndSyncType = BASS_SYNC_ONETIME | BASS_SYNC_MESSAGE | BASS_SYNC_END;
+constexpr DWORD kStreamFlags = BASS_STREAM_PRESCAN;
+constexpr DWORD kMusicFlags = BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMPS | BASS_MUSIC_SURROUND;
+constexpr QWORD kAllBits = ~QWORD(0);
+
+struct LibraryEngine {
+    uint8_t engine;
+    BOOL(WINAPI* release)(DWORD handle);
+};
+
+const LibraryEngine streamEngine = {Player::kEngineStream, BASS_StreamFree};
+const LibraryEngine musicEngine = {Player::kEngineMusic, BASS_MusicFree};
+
+bool usesLibrary(uint8_t engine) { return engine == Player::kEngineStream || engine == Player::kEngineMusic; }
+
+uint32_t storedChannelType(uint32_t code) { return (code & kTypeWaveBit) ? kTypeWaveBit : code; }
+
+}  // namespace
+
+int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindow) {
+    if (!displayName || !block || !notifyWindow) return kNotStarted;
+    if (channelType != 0) stop();
+    nowPlaying.tags = {};
+    readTags(tagLibrary, block, &nowPlaying.tags);
+
+    int result;
+    if (block->fileFormat == kFileFormatCdTrack) {
+        result = openCdTrack(*block);
+    } else if (block->fileFormat == kFileFormatMidi && !midiViaPlugin) {
+        result = openMidiSequencer(*block, notifyWindow);
+    } else {
+        result = openLibraryChannel(*block);
+    }
+    if (result != 0) {
+        updatePanel(PanelEvent::Stopped);
+        return kNotStarted;
+    }
+    setVolume(int(SendMessageA(mainWindow->volumeBar, TBM_GETPOS, 0, 0)));
+    updatePanel(PanelEvent::Started, displayName, block, &nowPlaying.tags);
+    return 0;
+}
+
+bool Player::startChannel(uint32_t handle, FileInfoBlock& block) {
+    block.length = double(BASS_ChannelBytes2Seconds(handle, BASS_ChannelGetLength(handle))) + 0.5;
+    endSync = BASS_ChannelSetSync(handle, kEndSyncType, 0,
+                                  reinterpret_cast<SYNCPROC*>(uintptr_t(kEndOfTrackMessage)), 0);
+    if (BASS_ChannelPlay(handle, TRUE)) return true;
+    BASS_ChannelRemoveSync(handle, endSync);
+    endSync = 0;
+    return false;
+}
+
+int Player::openCdTrack(FileInfoBlock& block) {
+    WaitForSingleObject(cdLock, INFINITE);
+    const HSTREAM stream = BASS_CD_StreamCreate(DWORD(block.cdDrive), DWORD(block.cdTrack), 0);
+    BASS_CHANNELINFO info;
+    const bool started = stream && BASS_ChannelGetInfo(stream, &info) && startChannel(stream, block);
+    if (started) {
+        channel = stream;
+        engine = kEngineStream;
+        channelType = kTypeCdAudio;
+    } else if (stream) {
+        BASS_StreamFree(stream);
+    }
+    ReleaseSemaphore(cdLock, 1, nullptr);
+    return started ? 0 : kNotStarted;
+}
+
+int Player::openMidiSequencer(FileInfoBlock& block, HWND notifyWindow) {
+    uint32_t lengthMs = 0;
+    const uint32_t device = startSequencer(block.path, notifyWindow, &lengthMs);
+    if (!device) return kNotStarted;
+    block.length = (double(lengthMs) + 500) * 0.001;
+    engine = kEngineNone;
+    mciDevice = device;
+    channelType = kTypeMidi;
+    return 0;
+}
+
+int Player::openLibraryChannel(FileInfoBlock& block) {
+    const LibraryEngine* kind = &streamEngine;
+    DWORD handle = BASS_StreamCreateFile(FALSE, block.path, 0, 0, kStreamFlags);
+    if (!handle) {
+        kind = &musicEngine;
+        handle = BASS_MusicLoad(FALSE, block.path, 0, 0, kMusicFlags, 0);
+        if (!handle) return kNotStarted;
+    }
+    BASS_CHANNELINFO info;
+    if (!BASS_ChannelGetInfo(handle, &info) || !startChannel(handle, block)) {
+        kind->release(handle);
+        return kNotStarted;
+    }
+    channel = handle;
+    engine = kind->engine;
+    channelType = storedChannelType(info.ctype);
+    return 0;
+}
+
+void Player::freeTrack(bool stopFirst) {
+    if (usesLibrary(engine)) {
+        const LibraryEngine& kind = engine == kEngineStream ? streamEngine : musicEngine;
+        engine = kEngineNone;
+        BASS_ChannelRemoveSync(channel, endSync);
+        endSync = 0;
+        if (stopFirst) BASS_ChannelStop(channel);
+        kind.release(channel);
+        channel = 0;
+    } else if (channelType == kTypeMidi) {
+        if (stopFirst) {
+            stopSequencer(mciDevice);
+        } else {
+            closeSequencer(mciDevice);
+        }
+    }
+}
+
+void Player::stop() {
+    freeTrack(true);
+    updatePanel(PanelEvent::Stopped);
+    if (listPanel) {
+        listPanel->playingList = 0;
+        listPanel->playingIndex = -1;
+        listPanel->playingDir[0] = '\0';
+        listPanel->playingName[0] = '\0';
+    }
+}
+
+void Player::releaseFinished() {
+    freeTrack(false);
+    updatePanel(PanelEvent::Stopped);
+}
+
+void Player::pause() {
+    if (nowPlaying.state != 1) return;
+    if (usesLibrary(engine)) {
+        BASS_ChannelPause(channel);
+    } else if (channelType == kTypeMidi) {
+        pauseSequencer(mciDevice);
+    }
+    updatePanel(PanelEvent::Paused);
+}
+
+void Player::resume(const char* displayName, HWND notifyWindow) {
+    if (nowPlaying.state != 2) return;
+    if (usesLibrary(engine)) {
+        BASS_ChannelPlay(channel, FALSE);
+    } else if (channelType == kTypeMidi) {
+        resumeSequencer(mciDevice, notifyWindow);
+    }
+    updatePanel(PanelEvent::Resumed, displayName);
+}
+
+void Player::setVolume(int position) {
+    if (channelType == 0) return;
+    position = position < 0 ? 0 : position > 255 ? 255 : position;
+    if (usesLibrary(engine)) {
+        BASS_SetVolume(DWORD(position));
+    } else {
+        setMixerVolume(position);
+    }
+}
+
+void Player::seek(HWND repaintWindow, HWND notifyWindow, HWND seekBar, int code) {
+    int position = int(SendMessageA(seekBar, TBM_GETPOS, 0, 0));
+    SendMessageA(seekBar, TBM_CLEARSEL, FALSE, 0);
+    SendMessageA(seekBar, TBM_SETSELEND, FALSE, position);
+    InvalidateRect(repaintWindow, &seekBarRect, TRUE);
+    if (channelType == 0) return;
+    if (code == TB_THUMBTRACK) {
+        // The time text follows the dragged thumb; the track moves when it is let go.
+        seeking = true;
+        updatePosition();
+        return;
+    }
+    seeking = false;
+    if (code != TB_ENDTRACK) {
+        updatePosition();
+        return;
+    }
+    const int maximum = int(SendMessageA(seekBar, TBM_GETRANGEMAX, 0, 0));
+    if (position < 0) position = 0;
+    if (position >= maximum) {
+        advanceAtEndOfTrack();
+        return;
+    }
+    if (usesLibrary(engine)) {
+        const QWORD bytes = BASS_ChannelSeconds2Bytes(channel, float(position));
+        BASS_ChannelSetPosition(channel, bytes == kAllBits ? 0 : bytes);
+    } else if (channelType == kTypeMidi) {
+        seekSequencer(mciDevice, uint32_t(position) * 1000, notifyWindow);
+    }
+    updatePosition();
+}
+
+int32_t Player::positionMs() {
+    if (!usesLibrary(engine)) return lastPositionMs;
+    return int32_t(double(BASS_ChannelBytes2Seconds(channel, BASS_ChannelGetPosition(channel))) * 1000);
+}

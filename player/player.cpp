@@ -1,0 +1,137 @@
+// The Player's construction, start-up and shutdown, and the loading of the audio
+// plug-ins.
+#include "player/player.h"
+
+#include <cstdio>
+
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "engine/include/bass.h"
+#include "platform/window_class.h"
+
+Player* player = nullptr;
+
+int32_t positionShown = 0;
+int32_t lastPositionMs = 0;
+bool midiViaPlugin = false;
+bool seeking = false;
+
+namespace {
+
+constexpr char panelClass[] = "MUSIC_PLAYER_PLAY";
+constexpr int panelControlId = 3;
+constexpr DWORD kVolumeMaximum = 255;
+
+HWND createPanelWindow(HWND mainWnd, HINSTANCE instance) {
+    RECT client = {};
+    GetClientRect(mainWnd, &client);
+    const int width = (client.right / 16) * 4;
+    const int height = client.bottom - layout.bottomBand - layout.topBand;
+    return CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT, panelClass, "", WS_CHILD | WS_VISIBLE,
+                           client.right - width, client.top + layout.topBand, width, height, mainWnd,
+                           reinterpret_cast<HMENU>(INT_PTR(panelControlId)), instance, nullptr);
+}
+
+bool startAudioLibrary(HWND panelWindow) {
+    if (HIWORD(BASS_GetVersion()) != BASSVERSION) return false;
+    if (!BASS_Init(-1, 44100, 0, panelWindow, nullptr)) return false;
+    BASS_SetConfig(BASS_CONFIG_MAXVOL, kVolumeMaximum);
+    return true;
+}
+
+}  // namespace
+
+Player::Player()
+    : panelWindow(nullptr),
+      cdLock(nullptr),
+      mixer(nullptr),
+      mixerControlId(0),
+      mixerChannels(0),
+      mixerValues(nullptr),
+      channel(0),
+      endSync(0),
+      engine(kEngineNone),
+      nowPlaying(),
+      channelType(0),
+      panelFont(nullptr),
+      mciDevice(0),
+      timeTextRect(),
+      seekBarRect() {
+    positionShown = 0;
+    lastPositionMs = 0;
+    midiViaPlugin = false;
+    seeking = false;
+}
+
+int Player::startUp(HWND mainWnd, HINSTANCE instance) {
+    cdLock = CreateSemaphoreA(nullptr, 1, 1, nullptr);
+    panelFont = CreateFontA(layout.panelFontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
+    if (!registerWindowClass(instance, panelClass, panelProc)) return 12;
+    panelWindow = createPanelWindow(mainWnd, instance);
+    if (!panelWindow) return 12;
+    findMixerVolume();
+    if (!startAudioLibrary(panelWindow)) return 12;
+    loadPlugins();
+    if (!tagLibrary.load(mainWindow->exeDir)) return 12;
+
+    const LONG w = mainWindow->clientWidth, h = mainWindow->clientHeight;
+    timeTextRect = {w - layout.timeRight - 16, h - layout.bottomBand, w, h};
+    seekBarRect.left = w - layout.seekWidth - layout.timeRight - 16;
+    seekBarRect.top = h - (layout.bottomBand - layout.seekHeight) / 2 - layout.seekHeight + 2;
+    seekBarRect.right = seekBarRect.left + layout.seekWidth;
+    seekBarRect.bottom = seekBarRect.top + layout.seekHeight;
+
+    updatePanel(PanelEvent::Stopped);
+    return 0;
+}
+
+// Plug-ins come from the program's own folder and load by full path: the current
+// folder follows the folders the user walks, and a folder planted beside a media file
+// must never run code in the player.
+void Player::loadPlugins() {
+    appendFormatTable(formats);
+    char pattern[MAX_PATH];
+    const int n = std::snprintf(pattern, sizeof pattern, "%s\\bass_plugin\\bass*.dll", mainWindow->exeDir);
+    if (n < 0 || size_t(n) >= sizeof pattern) return;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        char path[MAX_PATH];
+        const int m = std::snprintf(path, sizeof path, "%s\\bass_plugin\\%s", mainWindow->exeDir, found.cFileName);
+        if (m < 0 || size_t(m) >= sizeof path) break;
+        const HPLUGIN plugin = BASS_PluginLoad(path, 0);
+        if (!plugin) break;
+        const BASS_PLUGININFO* info = BASS_PluginGetInfo(plugin);
+        if (!info) break;
+        const uint32_t first = info->formatc > 0 && info->formats ? info->formats[0].ctype : 0;
+        if (first == kTypeMidi) midiViaPlugin = true;
+        for (DWORD i = 0; info->formats && i < info->formatc; ++i) {
+            addPluginFormats(formats, info->formats[i].ctype, info->formats[i].name, info->formats[i].exts);
+        }
+        // CD tracks always play through the CD add-on.
+        if (first == kTypeCdAudio) BASS_PluginFree(plugin);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+void Player::shutDown() {
+    channelType = 0;
+    if (cdLock) CloseHandle(cdLock);
+    cdLock = nullptr;
+    if (panelFont) DeleteObject(panelFont);
+    panelFont = nullptr;
+    if (mixer) mixerClose(mixer);
+    mixer = nullptr;
+    delete[] mixerValues;
+    mixerValues = nullptr;
+    clearFormats(formats);
+    BASS_Free();
+    BASS_PluginFree(0);
+    tagLibrary.release();
+}
+
+bool Player::findTypeByExtension(const char* path, uint32_t* type) {
+    return ::findTypeByExtension(formats, path, type);
+}
