@@ -40,6 +40,13 @@ void setRequestedSize(Layout& l, int ws) {
     l.requestedHeight = heights[sizeIndex(ws)];
 }
 
+void readFrameMetrics(Layout& l) {
+    l.captionHeight = GetSystemMetrics(SM_CYCAPTION);
+    l.frameWidth = 2 * (GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME));
+    l.frameHeight = l.captionHeight + 2 * (GetSystemMetrics(SM_CYEDGE) + GetSystemMetrics(SM_CYDLGFRAME));
+    l.edge = GetSystemMetrics(SM_CXEDGE);
+}
+
 void computeLayoutFor(Layout& l, int ws, int w, int h, COLORREF textColour) {
     const SizeValues& v = sizes[sizeIndex(ws)];
     const int32_t e = l.edge;

@@ -36,6 +36,8 @@ extern Layout layout;
 
 // The requested client size for window size setting ws.
 void setRequestedSize(Layout& l, int ws);
+// The caption height, frame sizes and edge width of the main window's style.
+void readFrameMetrics(Layout& l);
 // Every value of computeLayout for window size ws, client size w x h and edge width
 // l.edge; then the button values.
 void computeLayoutFor(Layout& l, int ws, int w, int h, COLORREF textColour);

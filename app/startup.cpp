@@ -11,6 +11,7 @@
 #include "lists/list_panel.h"
 #include "miniwin/mini_window.h"
 #include "mixi/mixi_bridge.h"
+#include "platform/window_class.h"
 #include "render/trackbars.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
@@ -30,19 +31,6 @@ bool isNtFamily() {
     if (!GetVersionExA(&version)) return false;
 #pragma GCC diagnostic pop
     return version.dwPlatformId == VER_PLATFORM_WIN32_NT;
-}
-
-bool registerClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = procedure;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
-    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    wc.lpszClassName = name;
-    return RegisterClassExA(&wc) != 0;
 }
 
 void setClassCursor(LPCSTR cursor) {
@@ -78,21 +66,18 @@ int initApplication() {
     }
 
     setRequestedSize(layout, settings->WS);
-    layout.captionHeight = GetSystemMetrics(SM_CYCAPTION);
-    layout.frameWidth = 2 * (GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXDLGFRAME));
-    layout.frameHeight = layout.captionHeight + 2 * (GetSystemMetrics(SM_CYEDGE) + GetSystemMetrics(SM_CYDLGFRAME));
-    layout.edge = GetSystemMetrics(SM_CXEDGE);
+    readFrameMetrics(layout);
     return 0;
 }
 
 int createWindows(HINSTANCE instance, int showCommand) {
-    if (!registerClass(instance, ownerClass, ownerWindowProc)) return 1;
+    if (!registerWindowClass(instance, ownerClass, ownerWindowProc)) return 1;
     mainWindow->ownerWnd = CreateWindowExA(WS_EX_TRANSPARENT, ownerClass, windowTitle, WS_POPUP | WS_MINIMIZE,
                                            0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
     if (!mainWindow->ownerWnd) return 1;
     ShowWindow(mainWindow->ownerWnd, showCommand);
 
-    if (!registerClass(instance, mainClass, mainWindowProc)) return 1;
+    if (!registerWindowClass(instance, mainClass, mainWindowProc)) return 1;
     mainWindow->mainWnd = CreateWindowExA(WS_EX_ACCEPTFILES | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE, mainClass,
                                           windowTitle, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 1, 1,
                                           mainWindow->ownerWnd, nullptr, instance, nullptr);
@@ -147,6 +132,10 @@ int runApplication(HINSTANCE instance, int showCommand) {
     }
     setClassCursor(MAKEINTRESOURCEA(32514));  // IDC_WAIT
     if (createChildWindows(instance) != 0) {
+        shutdownApplication(instance);
+        return 1;
+    }
+    if (listPanel->createLists(mainWindow->mainWnd, instance, settings->LD) != 0) {
         shutdownApplication(instance);
         return 1;
     }

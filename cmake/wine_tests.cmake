@@ -13,8 +13,9 @@ function(add_wine_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_add_tests(TARGET ${name} SOURCES ${T_SOURCES} TEST_LIST tests)
+  # WINEPATH: the player's code links our libraries, which live in the shipped folder.
   set_tests_properties(${tests} PROPERTIES
-    ENVIRONMENT "QP_FIXTURES=${FIXTURE_DIR_WIN};QP_DIST=${DIST_DIR_WIN}"
+    ENVIRONMENT "QP_FIXTURES=${FIXTURE_DIR_WIN};QP_DIST=${DIST_DIR_WIN};WINEPATH=${DIST_DIR_WIN}"
     TIMEOUT 300)
   if(T_MEDIA)
     set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED media)

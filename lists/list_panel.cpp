@@ -1,3 +1,275 @@
 #include "lists/list_panel.h"
 
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "lists/list_procs.h"
+#include "lists/random.h"
+#include "lists/text_util.h"
+#include "player/player.h"
+#include "res/resource_ids.h"
+#include "settings/settings.h"
+
 ListPanel* listPanel = nullptr;
+
+namespace {
+
+constexpr int kExplorerId = 1;
+constexpr int kPlaylistId = 2;
+// The eight item icons, in image-index order.
+constexpr int kIconIds[] = {IDI_FOLDER,       IDI_AUDIO_FILE, IDI_PARENT_FOLDER,  IDI_FIXED_DRIVE,
+                            IDI_REMOVABLE_DRIVE, IDI_CD_DRIVE, IDI_PLAYLIST_FILE, IDI_DESKTOP};
+
+void seedFromClock() {
+    const DWORD t = timeGetTime();
+    SYSTEMTIME s;
+    GetSystemTime(&s);
+    const uint32_t key[4] = {t % 291, uint32_t(s.wDay + s.wHour + s.wMinute), t % 564,
+                             uint32_t(s.wSecond + s.wMilliseconds)};
+    randomSeedArray(key, 4);
+}
+
+HWND createListView(HWND mainWnd, HINSTANCE instance, int id, int x, int y, int width, int height,
+                    WNDPROC procedure, HIMAGELIST images) {
+    HWND view = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT, WC_LISTVIEWA, "",
+                                WS_CHILD | WS_VISIBLE | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_REPORT, x, y,
+                                width, height, mainWnd, reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
+    if (!view) return nullptr;
+    WNDPROC base = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+    setBaseListProc(id, base);
+    ListView_SetExtendedListViewStyleEx(view, LVS_EX_FULLROWSELECT | LVS_EX_FLATSB,
+                                        LVS_EX_FULLROWSELECT | LVS_EX_FLATSB);
+    ListView_SetTextBkColor(view, CLR_NONE);
+    ListView_SetBkColor(view, CLR_NONE);
+    ListView_SetImageList(view, images, LVSIL_SMALL);
+    return view;
+}
+
+void insertColumn(HWND view, int column, int format, int width) {
+    LVCOLUMNA c = {};
+    c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_SUBITEM;
+    c.fmt = format;
+    c.cx = width;
+    c.iSubItem = column;
+    ListView_InsertColumn(view, column, &c);
+}
+
+template <class Function>
+Function entryPoint(HMODULE module, const char* name) {
+    // Through a generic function type: GetProcAddress's own type matches no entry point.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// The flat-scroll-bar property (looked up at run time: the import library lacks it), or
+// the system's vertical scroll-bar width where the list view keeps no flat scroll bar to
+// ask (the call then fails or reads 0).
+int32_t readScrollBarWidth(HWND view) {
+    using GetScrollProp = BOOL(WINAPI*)(HWND, int, LPINT);
+    const auto getScrollProp = entryPoint<GetScrollProp>(GetModuleHandleA("comctl32.dll"), "FlatSB_GetScrollProp");
+    int width = 0;
+    if (!getScrollProp || !getScrollProp(view, WSB_PROP_CXHSCROLL, &width) || width <= 0) {
+        width = GetSystemMetrics(SM_CXVSCROLL);
+    }
+    return width;
+}
+
+void setClassCursor(LPCSTR cursor) {
+    HCURSOR handle = LoadCursorA(nullptr, cursor);
+    if (mainWindow && mainWindow->mainWnd) {
+        SetClassLongPtrA(mainWindow->mainWnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(handle));
+    }
+    SetCursor(handle);
+}
+
+}  // namespace
+
+ListPanel::ListPanel() {
+    std::memset(static_cast<void*>(this), 0, sizeof *this);
+    playingIndex = -1;
+    dragRow = -1;
+    player = nullptr;
+    setBaseListProc(kExplorerId, nullptr);
+    setBaseListProc(kPlaylistId, nullptr);
+}
+
+ListPanel::~ListPanel() {
+    delete[] order;
+    order = nullptr;
+    delete[] buildOrder;
+    buildOrder = nullptr;
+    releaseListFont();
+    if (imageList) {
+        ImageList_Destroy(imageList);
+        imageList = nullptr;
+    }
+    if (sinkuModule) {
+        FreeLibrary(sinkuModule);
+        sinkuModule = nullptr;
+    }
+    if (player) {
+        player->shutDown();
+        delete player;
+        player = nullptr;
+    }
+}
+
+int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDir) {
+    if (!mainWnd || !instance || !startDir) return 255;
+    seedFromClock();
+
+    // By full path from the program's folder: a bare name would let a sinku.dll in the
+    // current folder (any folder the user has entered) run first.
+    char sinkuPath[MAX_PATH];
+    if (!joinPath(sinkuPath, sizeof sinkuPath, mainWindow->exeDir, "sinku.dll")) return 2;
+    sinkuModule = LoadLibraryA(sinkuPath);
+    if (!sinkuModule) return 2;
+    GetDllVersion = entryPoint<SinkuGetDllVersion>(sinkuModule, "GetDllVersion");
+    SetPath = entryPoint<SinkuSetPath>(sinkuModule, "SetPath");
+    GetFileFormat = entryPoint<SinkuGetFileFormat>(sinkuModule, "GetFileFormat");
+    GetFileInfo = entryPoint<SinkuGetFileInfo>(sinkuModule, "GetFileInfo");
+    GetFileInfoAuto = entryPoint<SinkuGetFileInfoAuto>(sinkuModule, "GetFileInfoAuto");
+    ConvertOne = entryPoint<SinkuConvertOne>(sinkuModule, "ConvertOne");
+    ConvertFull = entryPoint<SinkuConvertFull>(sinkuModule, "ConvertFull");
+    if (!GetDllVersion) {
+        FreeLibrary(sinkuModule);
+        sinkuModule = nullptr;
+        return 2;
+    }
+    GetDllVersion();
+    if (SetPath) SetPath(mainWindow->exeDir);
+
+    imageList = ImageList_Create(32, 32, ILC_COLOR8 | ILC_MASK, 9, 9);
+    if (!imageList) return 2;
+    for (int id : kIconIds) ImageList_AddIcon(imageList, LoadIconA(instance, MAKEINTRESOURCEA(id)));
+
+    explorerView = createListView(mainWnd, instance, kExplorerId, layout.explorerX, layout.explorerY,
+                                  layout.explorerWidth, layout.explorerHeight, explorerListProc, imageList);
+    if (!explorerView) return 2;
+    insertColumn(explorerView, 0, LVCFMT_LEFT, layout.explorerWidth - 2 * layout.edge);
+    scrollBarWidth = readScrollBarWidth(explorerView);
+
+    playlistView = createListView(mainWnd, instance, kPlaylistId, layout.playlistX, layout.playlistY,
+                                  layout.playlistWidth, layout.playlistHeight, playListProc, imageList);
+    if (!playlistView) return 2;
+    applyListFont();
+    insertColumn(playlistView, 0, LVCFMT_LEFT, layout.playlistWidth - 2 * layout.edge - timeColumnWidth);
+    insertColumn(playlistView, 1, LVCFMT_RIGHT, timeColumnWidth);
+
+    player = new (std::nothrow) Player();
+    if (!player) return 2;
+    if (player->startUp(mainWnd, instance) != 0) return 2;
+
+    enterFolder(startDir);
+    hideList(explorerView, true);
+    hideList(playlistView, true);
+    // A start folder that cannot be entered leaves no folder to show: the drive list is
+    // the one place from which the user can go on.
+    if (currentDir[0]) {
+        listFolder();
+    } else {
+        listDrives();
+    }
+    showList(explorerView);
+    showList(playlistView);
+    return 0;
+}
+
+void ListPanel::applyListFont() {
+    LOGFONTA font;
+    settings->buildMainFont(&font);
+    listFont = CreateFontIndirectA(&font);
+    for (HWND view : {explorerView, playlistView}) {
+        if (view) SendMessageA(view, WM_SETFONT, reinterpret_cast<WPARAM>(listFont), TRUE);
+    }
+    if (!playlistView) return;
+    HDC dc = GetDC(playlistView);
+    HGDIOBJ previous = SelectObject(dc, listFont ? listFont : GetStockObject(SYSTEM_FONT));
+    SIZE size = {};
+    static const char sample[] = "８８：８８";
+    GetTextExtentPoint32A(dc, sample, int(sizeof sample - 1), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(playlistView, dc);
+    timeColumnWidth = size.cx;
+    ListView_SetColumnWidth(playlistView, 1, timeColumnWidth);
+    fitNameColumn(PlayList);
+}
+
+void ListPanel::releaseListFont() {
+    if (listFont) {
+        DeleteObject(listFont);
+        listFont = nullptr;
+    }
+}
+
+void ListPanel::setBusy(bool on) { setClassCursor(on ? IDC_WAIT : IDC_ARROW); }
+
+void ListPanel::fitNameColumn(int list) {
+    HWND view = viewOf(list);
+    if (!view) return;
+    int16_t width = int16_t((list == ExplorerList ? layout.explorerWidth : layout.playlistWidth) - 2 * layout.edge);
+    if (list == PlayList) width = int16_t(width - timeColumnWidth);
+    if (ListView_GetCountPerPage(view) < ListView_GetItemCount(view)) width = int16_t(width - scrollBarWidth);
+    ListView_SetColumnWidth(view, 0, width);
+}
+
+bool ListPanel::isPlayingRow(int list, int row) {
+    if (list == ExplorerList) {
+        if (playingList != ExplorerList || std::strcmp(playingDir, currentDir) != 0) return false;
+        const ListEntry* entry = entryAt(explorerView, row);
+        if (!entry || std::strcmp(entry->name, playingName) != 0) return false;
+        playingIndex = row;
+        return true;
+    }
+    if (list == PlayList) {
+        if (row != playingIndex || playingList != PlayList) return false;
+        const ListEntry* entry = entryAt(playlistView, row);
+        return entry && std::strcmp(entry->name, playingName) == 0;
+    }
+    return false;
+}
+
+// Redrawing is suspended as well: a hidden list view still updates its scroll bars and
+// invalidates itself for every row added or removed, which makes a bulk change of
+// thousands of rows take seconds.
+void ListPanel::hideList(HWND view, bool noActivate) {
+    SendMessageA(view, WM_SETREDRAW, FALSE, 0);
+    SetWindowPos(view, HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_HIDEWINDOW | (noActivate ? SWP_NOACTIVATE : 0));
+}
+
+void ListPanel::showList(HWND view) {
+    SendMessageA(view, WM_SETREDRAW, TRUE, 0);
+    SetWindowPos(view, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+HWND ListPanel::viewOf(int list) const {
+    return list == ExplorerList ? explorerView : list == PlayList ? playlistView : nullptr;
+}
+
+ListEntry* ListPanel::entryAt(HWND view, int row) {
+    if (!view) return nullptr;
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (!ListView_GetItem(view, &item)) return nullptr;
+    return reinterpret_cast<ListEntry*>(item.lParam);
+}
+
+void ListPanel::emptyList(HWND view) {
+    while (ListEntry* entry = entryAt(view, 0)) {
+        if (!ListView_DeleteItem(view, 0)) return;
+        delete entry;
+    }
+}
+
+void ListPanel::advanceAtEnd() {
+    if (player) player->releaseFinished();
+    resetPlaying();
+}

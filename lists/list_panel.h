@@ -1,10 +1,129 @@
-// Owner of the explorer list and the playlist, the playing state and the folder shown.
+// Owner of the two list views of the main window (the explorer list on the left, the
+// playlist), of what they share (image list, list font, sinku.dll), of the bookkeeping
+// of which list and row is playing, and of the play-order array. It also creates and
+// ends the Player.
 #pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+
+#include "components/sinku/sinku_api.h"
+#include "lists/list_entry.h"
+#include "lists/order_record.h"
 
 class ListPanel {
 public:
-    // The explorer list's folder; empty until a folder has been entered.
-    char currentDir[260] = {};
+    // Which list: the values of playingList and focusList.
+    enum List : int32_t { NoList = 0, ExplorerList = 1, PlayList = 2 };
+
+    ListPanel();
+    // Releases the order arrays, the font, the image list and sinku.dll, and ends the
+    // Player. The entries go with the list views when those are destroyed.
+    ~ListPanel();
+    ListPanel(const ListPanel&) = delete;
+    ListPanel& operator=(const ListPanel&) = delete;
+
+    // 0 on success, 2 on any failure (what was built stays for the destructor), 255 for
+    // a null argument.
+    int createLists(HWND mainWnd, HINSTANCE instance, const char* startDir);
+
+    void applyListFont();
+    void releaseListFont();
+    void setBusy(bool on);
+    // Column 0 takes what the list's width leaves, less the scroll bar when the rows do
+    // not fit on one page.
+    void fitNameColumn(int list);
+    // Whether the row is the playing song (the custom draw paints it red). For the
+    // explorer list a match also makes the row the playingIndex.
+    bool isPlayingRow(int list, int row);
+    // During bulk changes a list is hidden at the bottom of its siblings.
+    static void hideList(HWND view, bool noActivate = false);
+    static void showList(HWND view);
+
+    // Listing (the explorer list must be empty).
+    void listFolder();
+    void listDrives();
+    bool isPlayableFile(const char* path, int32_t* format);
+    static bool fileExists(const char* path);
+
+    // The block for playing a file, filled by sinku.dll.
+    bool fillFileInfo(const char* path, FileInfoBlock* block);
+    // Playable or not, and the length with half a second added (callers keep the whole
+    // seconds): the Player's measurement first, sinku.dll's when it has none.
+    bool probeFile(const char* path, int32_t* format, FileInfoBlock* block);
+    bool lookUpLength(const char* path, int32_t format, double* seconds);
+
+    // Navigation and activation of the explorer list.
+    int enterFolder(const char* path);
+    void activateExplorerEntry(HWND mainWnd);
+    void showExplorerHint(HWND mainWnd);
+    void goToPlayingFolder();
+    void clearExplorer();
+
+    // The play-order array.
+    int buildPlayOrder();
+    int rearrangePlayOrder();
+    void applyPlayModes();
+    void resetPlaying();
+
+    // The end of a song. Until the play modes are built this ends playback as mode 0
+    // does: the finished track is released and the playing state reset.
+    void advanceAtEnd();
+
+    // The list view of a list number, or null.
+    HWND viewOf(int list) const;
+    // The entry of a row of a list view, or null.
+    static ListEntry* entryAt(HWND view, int row);
+    // Deletes every row with its entry, from the first row on.
+    static void emptyList(HWND view);
+
+    HWND explorerView;
+    HWND playlistView;
+    HFONT listFont;
+    int32_t timeColumnWidth;
+    HIMAGELIST imageList;
+    HMODULE sinkuModule;
+    SinkuGetDllVersion GetDllVersion;
+    SinkuSetPath SetPath;
+    SinkuGetFileFormat GetFileFormat;
+    SinkuGetFileInfo GetFileInfo;
+    SinkuGetFileInfoAuto GetFileInfoAuto;
+    SinkuConvertOne ConvertOne;
+    SinkuConvertFull ConvertFull;
+    int32_t orderCount;
+    OrderRecord* order;
+    int32_t buildCount;
+    OrderRecord* buildOrder;
+    // 0 none, 1 explorer list, 2 playlist.
+    int32_t playingList;
+    // Row of the playing song in that list, -1 none.
+    int32_t playingIndex;
+    char playingDir[260];
+    // For a CD track its track name.
+    char playingName[260];
+    // The list a mouse button was last pressed in: 1, 2, or 0 none yet.
+    int32_t focusList;
+    // The explorer list's folder as the system reports it after entering it; empty until
+    // a folder has been entered.
+    char currentDir[260];
+    int32_t playlistCount;
+    int32_t scrollBarWidth;
+    HIMAGELIST dragImage;
+    int32_t dragRow;
+    int32_t dragStartX;
+    int32_t dragStartY;
+
+private:
+    // Plays a song of a list row and, when it started, records it as playing and builds
+    // the order; otherwise the playing state is reset. True when it plays.
+    bool startSong(const char* name, FileInfoBlock* block, HWND notify, int list, int row, const char* dir);
 };
 
 extern ListPanel* listPanel;
+
+// The list views' replacement procedures and the end of the one-second hint.
+LRESULT CALLBACK explorerListProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK playListProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam);
+void CALLBACK hintTimerProc(HWND view, UINT message, UINT_PTR id, DWORD time);

@@ -15,6 +15,11 @@ DEFAULT_WALLPAPER = os.path.join(DIST, "..", "res", "assets", "bitmap_122.bmp")
 BAND_POINTS = [(5, 3), (400, 1), (795, 3), (1, 449), (300, 445), (680, 445)]
 
 
+def folder_title(folder):
+    """The title while the explorer list shows a folder (a Windows path)."""
+    return folder.encode("cp932") + b" - " + TITLE
+
+
 def with_values(text, **values):
     """The settings text with some tags' values replaced."""
     for tag, value in values.items():
@@ -36,7 +41,9 @@ class StartupTest(unittest.TestCase):
 
     def test_first_start_creates_settings_and_close_writes_the_defaults(self):
         player, window = self.run_player()
-        self.assertEqual(window["title"], TITLE)
+        # No last folder yet: the folder the program was started in.
+        folder = windows_path(player.dir)
+        self.assertEqual(window["title"], folder_title(folder))
         self.assertEqual(window["client"], (800, 450))
         self.assertEqual(window["frame"][:2], (0, 0))
         self.assertTrue(os.path.exists(player.ini), "the settings file is created at start")
@@ -44,7 +51,7 @@ class StartupTest(unittest.TestCase):
                          [bmp_pixel(DEFAULT_WALLPAPER, x, y) for x, y in BAND_POINTS])
 
         self.assertEqual(player.close(), (0, 0))
-        self.assertEqual(player.settings_bytes(), DEFAULTS)
+        self.assertEqual(player.settings_bytes(), with_values(DEFAULTS, LD=folder.encode("cp932")))
 
     def test_size_and_position_come_from_the_settings_and_are_kept(self):
         text = with_values(DEFAULTS, WS=b"1", PX=b"40", PY=b"30")
@@ -55,7 +62,34 @@ class StartupTest(unittest.TestCase):
         self.assertEqual(player.start_second(), 1, "a second instance ends at once with code 1")
 
         self.assertEqual(player.close(), (0, 0))
-        self.assertEqual(player.settings_bytes(), text)
+        self.assertEqual(player.settings_bytes(),
+                         with_values(text, LD=windows_path(player.dir).encode("cp932")))
+
+    def test_the_last_folder_is_shown_in_the_title_and_saved_as_the_system_reports_it(self):
+        # (case, LD relative to the program folder, folder shown or None)
+        cases = [
+            ("double-byte folder", "表示", "表示"),
+            ("parent step", "表示\\..", ""),
+            ("missing folder", "gone", None),
+        ]
+        for name, given, shown in cases:
+            with self.subTest(name):
+                player = Player()
+                self.addCleanup(player.cleanup)
+                os.mkdir(os.path.join(player.dir, "表示"))
+                ld = (windows_path(player.dir) + "\\" + given).encode("cp932")
+                with open(player.ini, "wb") as f:
+                    f.write(with_values(DEFAULTS, LD=ld))
+                window = player.start()
+                if shown is None:
+                    # Nothing entered: the title stays and the drive list is shown.
+                    self.assertEqual(window["title"], TITLE)
+                    expected = b""
+                else:
+                    expected = windows_path(os.path.join(player.dir, shown)).encode("cp932")
+                    self.assertEqual(window["title"], folder_title(expected.decode("cp932")))
+                self.assertEqual(player.close(), (0, 0))
+                self.assertEqual(player.settings_bytes(), with_values(DEFAULTS, LD=expected))
 
     def test_wallpaper_setting(self):
         cases = [

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "lists/list_panel.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -1,0 +1,58 @@
+// File information and play lengths: the Player's own measurement first, sinku.dll when
+// that gives none. Every length leaves here with half a second added, so that callers
+// that keep the whole seconds round to the nearest.
+#include <cstring>
+
+#include "lists/list_panel.h"
+#include "player/player.h"
+
+namespace {
+
+constexpr size_t kPathLimit = 260;
+
+// Zero-fills the block and sets its path. False when the path does not fit: a cut path
+// would name another file.
+bool preparePath(FileInfoBlock* block, const char* path) {
+    std::memset(block, 0, sizeof *block);
+    const size_t length = std::strlen(path);
+    if (length >= kPathLimit) return false;
+    std::memcpy(block->path, path, length + 1);
+    return true;
+}
+
+}  // namespace
+
+bool ListPanel::fillFileInfo(const char* path, FileInfoBlock* block) {
+    if (!path || !block || !preparePath(block, path)) return false;
+    if (GetFileInfoAuto) GetFileInfoAuto(block);
+    return true;
+}
+
+bool ListPanel::probeFile(const char* path, int32_t* format, FileInfoBlock* block) {
+    if (!path || !format || !block || !player) return false;
+    uint32_t code = 0;
+    double seconds = 0;
+    if (!player->findTypeAndLength(path, &code, &seconds)) return false;
+    *format = int32_t(code);
+    if (seconds != 0) {
+        std::memset(block, 0, sizeof *block);
+        block->length = seconds + 0.5;
+        return true;
+    }
+    if (preparePath(block, path) && GetFileInfoAuto) GetFileInfoAuto(block);
+    block->length += 0.5;
+    return true;
+}
+
+bool ListPanel::lookUpLength(const char* path, int32_t format, double* seconds) {
+    if (!path || !seconds || format == 0) return false;
+    double measured = 0;
+    if (player && player->lengthForType(path, uint32_t(format), &measured)) {
+        *seconds = measured + 0.5;
+        return true;
+    }
+    FileInfoBlock block;
+    if (preparePath(&block, path) && GetFileInfoAuto) GetFileInfoAuto(&block);
+    *seconds = block.length + 0.5;
+    return true;
+}

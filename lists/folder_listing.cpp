@@ -1,0 +1,266 @@
+// Filling the explorer list: a folder's rows (first row, sub-folders, playlist files,
+// playable files, an audio CD's tracks) and the drive list. A file is classified by
+// its extension alone: listing never opens a file.
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+#include "lists/list_panel.h"
+#include "lists/locked_ptr_list.h"
+#include "lists/text_util.h"
+#include "player/format_table.h"
+#include "player/player.h"
+
+namespace {
+
+constexpr char kToDriveList[] = " [ドライブ一覧へ]";
+
+ListEntry* makeEntry(int32_t type, const char* dir, const char* name) {
+    ListEntry* entry = new (std::nothrow) ListEntry();
+    if (!entry) return nullptr;
+    entry->type = type;
+    copyText(entry->dir, dir);
+    copyText(entry->name, name);
+    return entry;
+}
+
+// The view takes the entry; when it refuses the row, the entry is freed.
+bool insertRow(HWND view, int row, ListEntry* entry, int image, const char* text) {
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = row;
+    item.pszText = const_cast<char*>(text);
+    item.iImage = image;
+    item.lParam = reinterpret_cast<LPARAM>(entry);
+    if (ListView_InsertItem(view, &item) >= 0) return true;
+    delete entry;
+    return false;
+}
+
+int imageOf(int32_t type) {
+    switch (type) {
+    case ListEntry::Folder: return ImageFolder;
+    case ListEntry::PlaylistFile: return ImagePlaylistFile;
+    default: return ImagePlayable;
+    }
+}
+
+struct FirstRow {
+    int32_t type;
+    int image;
+};
+
+FirstRow driveRootRow(const char* root) {
+    switch (GetDriveTypeA(root)) {
+    case DRIVE_REMOVABLE: return {ListEntry::DriveListFromRemovable, ImageRemovableDrive};
+    case DRIVE_CDROM: return {ListEntry::DriveListFromCd, ImageCdDrive};
+    default: return {ListEntry::DriveListFromFixed, ImageFixedDrive};
+    }
+}
+
+// The answer of the type lookup for each extension met in one listing. The type list
+// does not change after start-up, and every step of its locked walk is a system call
+// (under Wine a server round trip), so a folder of thousands of files asks once per
+// extension instead of once per file.
+class ExtensionTypes {
+public:
+    bool isPlayable(ListPanel& panel, const char* path, int32_t* format) {
+        char extension[8];
+        if (!fileExtension(path, extension)) return false;
+        for (int i = 0; i < count; ++i) {
+            if (std::strcmp(known[i].extension, extension) == 0) {
+                *format = known[i].format;
+                return known[i].playable;
+            }
+        }
+        const bool playable = panel.isPlayableFile(path, format);
+        if (count < kCapacity) {
+            std::memcpy(known[count].extension, extension, sizeof extension);
+            known[count].playable = playable;
+            known[count].format = *format;
+            ++count;
+        }
+        return playable;
+    }
+
+private:
+    static constexpr int kCapacity = 64;
+    struct Known {
+        char extension[8];
+        bool playable;
+        int32_t format;
+    };
+    Known known[kCapacity];
+    int count = 0;
+};
+
+}  // namespace
+
+bool ListPanel::isPlayableFile(const char* path, int32_t* format) {
+    if (!path || !player) return false;
+    uint32_t code = 0;
+    if (!player->findTypeByExtension(path, &code)) return false;
+    if (format) *format = int32_t(code);
+    return true;
+}
+
+bool ListPanel::fileExists(const char* path) {
+    if (!path) return false;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(path, &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return true;
+}
+
+namespace {
+
+// Row 0: up one level from a normal folder, back to the drive list from a drive root.
+// True when the folder is the root of a CD-ROM drive, whose tracks are listed too.
+bool insertFirstRow(ListPanel& panel) {
+    // A normal folder finds itself; a drive root does not.
+    WIN32_FIND_DATAA found;
+    HANDLE self = FindFirstFileA(panel.currentDir, &found);
+    if (self != INVALID_HANDLE_VALUE) {
+        FindClose(self);
+        char text[2 + MAX_PATH];
+        std::snprintf(text, sizeof text, "\\%s", found.cFileName);
+        ListEntry* entry = makeEntry(ListEntry::ParentFolder, panel.currentDir, found.cFileName);
+        if (entry) insertRow(panel.explorerView, 0, entry, ImageParentFolder, text);
+        return false;
+    }
+    const FirstRow first = driveRootRow(panel.currentDir);
+    char text[MAX_PATH + sizeof kToDriveList];
+    std::snprintf(text, sizeof text, "%s%s", panel.currentDir, kToDriveList);
+    ListEntry* entry = makeEntry(first.type, panel.currentDir, "");
+    if (entry) insertRow(panel.explorerView, 0, entry, first.image, text);
+    return first.type == ListEntry::DriveListFromCd;
+}
+
+// Sub-folders, then playlist files, then playable files, each group in the order of
+// the enumeration. Returns the next free row.
+int insertFolderItems(ListPanel& panel, int row) {
+    LockedPtrList* folders = new (std::nothrow) LockedPtrList();
+    LockedPtrList* playlists = new (std::nothrow) LockedPtrList();
+    LockedPtrList* playables = new (std::nothrow) LockedPtrList();
+    if (folders && playlists && playables) {
+        ExtensionTypes types;
+        WIN32_FIND_DATAA found;
+        char pattern[MAX_PATH];
+        HANDLE search = joinPath(pattern, sizeof pattern, panel.currentDir, "*") ? FindFirstFileA(pattern, &found)
+                                                                                  : INVALID_HANDLE_VALUE;
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const char* name = found.cFileName;
+                ListEntry* entry = nullptr;
+                LockedPtrList* group = nullptr;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+                    entry = makeEntry(ListEntry::Folder, panel.currentDir, name);
+                    group = folders;
+                } else {
+                    // Room for any folder and name: only the extension is looked at.
+                    char path[2 * MAX_PATH];
+                    joinPath(path, sizeof path, panel.currentDir, name);
+                    int32_t format = 0;
+                    if (isPlaylistFile(path)) {
+                        entry = makeEntry(ListEntry::PlaylistFile, panel.currentDir, name);
+                        group = playlists;
+                    } else if (types.isPlayable(panel, path, &format)) {
+                        entry = makeEntry(ListEntry::AudioFile, panel.currentDir, name);
+                        if (entry) entry->format = format;
+                        group = playables;
+                    } else {
+                        continue;
+                    }
+                }
+                // Out of memory: the listing stops here.
+                if (!entry) break;
+                if (!group->pushBack(entry)) {
+                    delete entry;
+                    break;
+                }
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        for (LockedPtrList* group : {folders, playlists, playables}) {
+            while (ListEntry* entry = static_cast<ListEntry*>(group->popFront())) {
+                if (insertRow(panel.explorerView, row, entry, imageOf(entry->type), entry->name)) ++row;
+            }
+        }
+    }
+    delete folders;
+    delete playlists;
+    delete playables;
+    return row;
+}
+
+// One row per track whose length can be read; under the Player's CD lock, so that the
+// drive is not queried while a track is being opened.
+void insertCdTracks(ListPanel& panel, int row) {
+    WaitForSingleObject(player->cdLock, INFINITE);
+    int32_t drive = 0, tracks = 0;
+    // An error value for the count (negative) lists nothing.
+    if (player->openCdDrive(panel.currentDir, &drive, &tracks)) {
+        for (int32_t i = 0; i < tracks; ++i) {
+            uint32_t seconds = 0;
+            if (!player->cdTrackLength(drive, i, &seconds)) continue;
+            char name[16];
+            std::snprintf(name, sizeof name, "Track%02d", int(i + 1));
+            ListEntry* entry = makeEntry(ListEntry::CdTrack, panel.currentDir, name);
+            if (!entry) break;
+            entry->seconds = seconds;
+            entry->cdDrive = drive;
+            entry->cdTrack = i;
+            if (insertRow(panel.explorerView, row, entry, ImagePlayable, name)) ++row;
+        }
+    }
+    ReleaseSemaphore(player->cdLock, 1, nullptr);
+}
+
+}  // namespace
+
+void ListPanel::listFolder() {
+    const bool cdTracks = insertFirstRow(*this);
+    const int row = insertFolderItems(*this, ListView_GetItemCount(explorerView));
+    if (cdTracks && player) insertCdTracks(*this, row);
+    fitNameColumn(ExplorerList);
+}
+
+void ListPanel::listDrives() {
+    const DWORD mask = GetLogicalDrives();
+    int row = 0;
+
+    LPITEMIDLIST desktop = nullptr;
+    if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &desktop)) && desktop) {
+        char path[MAX_PATH] = {};
+        const bool converted = SHGetPathFromIDListA(desktop, path);
+        CoTaskMemFree(desktop);
+        if (converted) {
+            ListEntry* entry = makeEntry(ListEntry::Desktop, path, "");
+            if (entry && insertRow(explorerView, row, entry, ImageDesktop, "デスクトップ")) ++row;
+        }
+    }
+
+    for (int letter = 0; letter < 26; ++letter) {
+        if (!(mask & (1u << letter))) continue;
+        char root[8];
+        std::snprintf(root, sizeof root, "%c:\\", 'A' + letter);
+        int32_t type;
+        int image;
+        switch (GetDriveTypeA(root)) {
+        case DRIVE_REMOVABLE: type = ListEntry::DriveRemovable; image = ImageRemovableDrive; break;
+        case DRIVE_FIXED:
+        case DRIVE_REMOTE: type = ListEntry::DriveFixed; image = ImageFixedDrive; break;
+        case DRIVE_CDROM: type = ListEntry::DriveCd; image = ImageCdDrive; break;
+        default: continue;
+        }
+        ListEntry* entry = makeEntry(type, root, "");
+        if (!entry) break;
+        if (insertRow(explorerView, row, entry, image, root)) ++row;
+    }
+    fitNameColumn(ExplorerList);
+}

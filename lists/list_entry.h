@@ -1,0 +1,57 @@
+// The record every row of both list views points to through its item data, and the
+// image indexes of the shared image list.
+#pragma once
+
+#include <cstdint>
+
+struct ListEntry {
+    // Each type carries exactly one group bit.
+    enum Group : int32_t {
+        DriveGroup = 0x10,
+        FolderGroup = 0x20,
+        PlayableGroup = 0x40,
+        PlaylistGroup = 0x80,
+    };
+    enum Type : int32_t {
+        DriveFixed = 16,
+        DriveListFromFixed = 17,
+        DriveRemovable = 18,
+        DriveListFromRemovable = 19,
+        DriveCd = 20,
+        DriveListFromCd = 21,
+        Desktop = 22,
+        Folder = 32,
+        ParentFolder = 33,
+        AudioFile = 64,
+        CdTrack = 69,
+        PlaylistFile = 128,
+    };
+
+    int32_t type;
+    // Channel-type code of a playable file, 0 otherwise.
+    int32_t format;
+    // 1 when seconds was filled as the entry was made.
+    uint8_t lengthKnown;
+    uint32_t seconds;
+    int32_t cdDrive;
+    // Counted from 0.
+    int32_t cdTrack;
+    // Without a trailing backslash, except a drive root.
+    char dir[260];
+    // Empty for drives and the desktop.
+    char name[260];
+
+    bool inGroup(Group group) const { return (type & group) != 0; }
+};
+
+// Image list indexes, in the order the icons are added.
+enum ListImage : int {
+    ImageFolder = 0,
+    ImagePlayable = 1,
+    ImageParentFolder = 2,
+    ImageFixedDrive = 3,
+    ImageRemovableDrive = 4,
+    ImageCdDrive = 5,
+    ImagePlaylistFile = 6,
+    ImageDesktop = 7,
+};

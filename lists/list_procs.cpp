@@ -1,0 +1,90 @@
+// The replacement procedures of both list views: the wallpaper under the rows, the list
+// a mouse button was pressed in, activation by double click, and the end of a MIDI song
+// started from the list. Everything then goes on to the list view's own procedure.
+#include "lists/list_procs.h"
+
+#include <mmsystem.h>
+
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "lists/list_panel.h"
+
+namespace {
+
+WNDPROC baseProcs[2] = {};
+
+// The part of the back buffer under the list, copied 1:1 into dc.
+void copyWallpaper(int list, HDC dc) {
+    if (!mainWindow || !mainWindow->wallpaperDc) return;
+    if (list == ListPanel::ExplorerList) {
+        BitBlt(dc, 0, 0, layout.explorerWidth, layout.explorerHeight, mainWindow->wallpaperDc, layout.explorerBackX,
+               layout.explorerBackY, SRCCOPY);
+    } else {
+        BitBlt(dc, 0, 0, layout.playlistWidth, layout.playlistHeight, mainWindow->wallpaperDc, layout.playlistBackX,
+               layout.playlistBackY, SRCCOPY);
+    }
+}
+
+// The rows are drawn over a copy of the back buffer, since the list's colours are
+// CLR_NONE.
+void paintWallpaper(int list, HWND view) {
+    HDC dc = GetDC(view);
+    copyWallpaper(list, dc);
+    ReleaseDC(view, dc);
+    ValidateRect(view, nullptr);
+    InvalidateRect(view, nullptr, TRUE);
+}
+
+LRESULT handle(int list, HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC base = baseProcs[list - 1];
+    if (listPanel) {
+        switch (message) {
+        case WM_PAINT:
+            paintWallpaper(list, view);
+            break;
+        case WM_ERASEBKGND:
+            // Some list views erase a CLR_NONE background with their class brush; the
+            // background is the wallpaper.
+            copyWallpaper(list, reinterpret_cast<HDC>(wParam));
+            return 1;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            listPanel->focusList = list;
+            break;
+        case WM_LBUTTONDBLCLK:
+            // The playlist's activation comes with the playlist's editing.
+            if (list == ListPanel::ExplorerList) listPanel->activateExplorerEntry(GetParent(view));
+            break;
+        case MM_MCINOTIFY:
+            if (wParam == MCI_NOTIFY_SUCCESSFUL) listPanel->advanceAtEnd();
+            break;
+        case WM_DESTROY:
+            // The entries go with the view; no one reads them afterwards.
+            ListPanel::emptyList(view);
+            break;
+        }
+    }
+    return base ? CallWindowProcA(base, view, message, wParam, lParam) : DefWindowProcA(view, message, wParam, lParam);
+}
+
+}  // namespace
+
+void setBaseListProc(int id, WNDPROC base) {
+    if (id == 1 || id == 2) baseProcs[id - 1] = base;
+}
+
+LRESULT CALLBACK explorerListProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
+    return handle(ListPanel::ExplorerList, view, message, wParam, lParam);
+}
+
+LRESULT CALLBACK playListProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
+    return handle(ListPanel::PlayList, view, message, wParam, lParam);
+}
+
+void CALLBACK hintTimerProc(HWND view, UINT, UINT_PTR, DWORD) {
+    KillTimer(view, 3);
+    if (!mainWindow) return;
+    mainWindow->hintActive = 0;
+    RECT band = {0, 0, mainWindow->clientWidth, layout.topBand};
+    InvalidateRect(mainWindow->mainWnd, &band, TRUE);
+}

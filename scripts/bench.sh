@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The project's benchmarks: figures printed, nothing passed or failed. Each section
+# measures one part of the program; `bench.sh` runs every section, `bench.sh NAME...`
+# the ones named.
+#
+# engine: the audio library. Decoding throughput in decode-only mode under Wine against
+# the native reference decoders on the same files, in times real time, with the ratio
+# ours/reference; and the CPU time and peak memory of playing a 30-second MP3 on the
+# default device (the silent one on machines without sound).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=build/win32
+media=build/bench
+mkdir -p "$media"
+
+# Builds the named targets of the Windows build, configuring it first when needed.
+build_targets() {
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
+  fi
+  cmake --build "$build" --target "$@" >/dev/null
+}
+
+# A persistent wineserver for the run, ended by its process id.
+server_pid=
+start_wine() {
+  [ -n "$server_pid" ] && return 0
+  source scripts/wine-env.sh
+  qp_make_prefix
+  wineserver -f -p >/dev/null 2>&1 </dev/null &
+  server_pid=$!
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+stop_wine() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+}
+trap stop_wine EXIT
+
+now() { date +%s.%N; }
+calc() { awk "BEGIN { print $* }"; }
+smaller() { [ -z "$2" ] || awk "BEGIN { exit !($1 < $2) }"; }
+# The best of three wall-clock times of a command, in seconds.
+best_of_three() {
+  local best= start end t
+  for _ in 1 2 3; do
+    start=$(now)
+    "$@" >/dev/null 2>&1
+    end=$(now)
+    t=$(calc "$end - $start")
+    if smaller "$t" "$best"; then best=$t; fi
+  done
+  echo "$best"
+}
+winpath() { echo "Z:$(realpath "$1")" | tr / '\\'; }
+
+# ---------------------------------------------------------------------------- engine
+
+engine_media() {
+  local src="$media/engine_source.wav"
+  [ -s "$src" ] || sox -D -n -r 44100 -c 2 -b 16 "$src" \
+    synth 600 sine 200-6000 synth 600 pinknoise mix vol 0.5
+  [ -s "$media/engine_cbr.mp3" ] || lame --quiet -b 128 "$src" "$media/engine_cbr.mp3"
+  [ -s "$media/engine_vbr.mp3" ] || lame --quiet -V 2 "$src" "$media/engine_vbr.mp3"
+  [ -s "$media/engine_q5.ogg" ] || oggenc -Q -q 5 -o "$media/engine_q5.ogg" "$src"
+  [ -s "$media/engine.flac" ] || flac --silent -f -o "$media/engine.flac" "$src"
+  if [ ! -s "$media/engine_30s.mp3" ]; then
+    sox -D "$src" "$media/engine_30s.wav" trim 0 30
+    lame --quiet -b 128 "$media/engine_30s.wav" "$media/engine_30s.mp3"
+    rm "$media/engine_30s.wav"
+  fi
+  if [ ! -s "$media/engine_song.it" ]; then
+    local work
+    work=$(mktemp -d)
+    sox -D -n -r 22050 -c 1 -b 16 "$work/tone.wav" synth 0.6 sine 440
+    lame --quiet -t -b 64 "$work/tone.wav" "$work/tone.mp3"
+    oggenc -Q -o "$work/tone.ogg" "$work/tone.wav"
+    # 128 times the test song's pattern: about eight minutes.
+    /usr/bin/python3 tests/fixtures/modules.py "$work" engine_song "$work/tone.mp3" "$work/tone.ogg" 22050 128
+    cp "$work/engine_song.it" "$media/engine_song.it"
+    rm -rf "$work"
+  fi
+}
+
+section_engine() {
+  echo "== engine: decoding in times real time (ours under Wine, decode-only; reference native)"
+  build_targets engine_bench bassflac
+  engine_media
+  start_wine
+  local bench="$build/bench/engine_bench.exe"
+  local plugin
+  plugin=$(winpath "$build/dist/bass_plugin/bassflac.dll")
+  printf '%-24s %10s %10s %8s\n' file ours reference ratio
+  local name reference
+  while IFS='|' read -r name reference; do
+    local file="$media/$name" extra=
+    [ "${name##*.}" = flac ] && extra=$plugin
+    # Ours: the best of three runs, timed inside the program (Wine's start-up left out).
+    local seconds= best= out
+    for _ in 1 2 3; do
+      out=$(wine "$bench" decode "$(winpath "$file")" $extra 2>/dev/null | tr -d '\r')
+      seconds=${out%% *}
+      local t=${out##* }
+      if smaller "$t" "$best"; then best=$t; fi
+    done
+    local theirs
+    # shellcheck disable=SC2086
+    theirs=$(best_of_three $reference "$file")
+    local ours_rt ref_rt
+    ours_rt=$(calc "$seconds / $best")
+    ref_rt=$(calc "$seconds / $theirs")
+    printf '%-24s %9.1fx %9.1fx %8.2f\n' "$name" "$ours_rt" "$ref_rt" "$(calc "$ours_rt / $ref_rt")"
+  done <<'EOF'
+engine_cbr.mp3|mpg123 -q -t
+engine_vbr.mp3|mpg123 -q -t
+engine_q5.ogg|oggdec -Q -o /dev/null
+engine.flac|flac --silent -t
+engine_song.it|openmpt123 --batch --quiet --no-float --samplerate 44100 --stdout
+EOF
+
+  echo "== engine: playing a 30-second MP3 on the default device"
+  local wall cpu peak
+  read -r wall cpu peak < <(wine "$bench" play "$(winpath "$media/engine_30s.mp3")" 2>/dev/null | tr -d '\r')
+  printf 'wall %.2f s, CPU %.3f s (%.2f %% of one core), peak working set %.1f MiB\n' \
+    "$wall" "$cpu" "$(calc "$cpu * 100 / $wall")" "$(calc "$peak / 1048576")"
+}
+
+# --------------------------------------------------------------------------- listing
+
+# listing: the explorer list. Listing a folder of 10,000 files (no file is read, one
+# extension lookup each), entering it by its row and leaving it by its parent row, in
+# the player's real windows (an Xvfb of our own when there is no display).
+section_listing() {
+  echo "== listing: the explorer list with a folder of 10,000 files (median of five)"
+  build_targets list_bench quorelplayer sinku bass basscd bassflac mp3infp
+  start_wine
+  local dist
+  dist=$(winpath "$build/dist")
+  (
+    source scripts/display.sh
+    if [ -z "${DISPLAY:-}" ]; then
+      qp_start_xvfb
+      trap qp_stop_xvfb EXIT
+    fi
+    QP_DIST="$dist" WINEPATH="$dist" wine "$build/tests/list_bench.exe" 2>/dev/null </dev/null | tr -d '\r'
+  )
+}
+
+sections=("$@")
+[ ${#sections[@]} -gt 0 ] || sections=(engine listing)
+for section in "${sections[@]}"; do
+  if ! declare -F "section_$section" >/dev/null; then
+    echo "bench: no section $section" >&2
+    exit 2
+  fi
+  "section_$section"
+done

@@ -1,0 +1,87 @@
+// Benchmark of the explorer list: listing a folder of 10,000 files, and entering and
+// leaving it through its rows as a user does. Prints figures; asserts nothing.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/ui/ui_app.h"
+
+namespace {
+
+constexpr int kFiles = 10000;
+constexpr int kRounds = 5;
+
+double nowMs() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+// Each round runs setup untimed, then times step.
+template <class Setup, class Step>
+std::vector<double> timeRounds(Setup setup, Step step) {
+    std::vector<double> times;
+    for (int i = 0; i < kRounds; ++i) {
+        setup();
+        const double start = nowMs();
+        step();
+        times.push_back(nowMs() - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+void report(const char* what, const std::vector<double>& times) {
+    std::printf("listing: %-44s median %8.1f ms  min %8.1f ms  max %8.1f ms\n", what, times[times.size() / 2],
+                times.front(), times.back());
+}
+
+}  // namespace
+
+int main() {
+    TempFolder temp;
+    const std::string big = makeFolder(temp.path(), "big");
+    // Mostly playable names, some playlists and other files, as a music folder holds.
+    const char* extensions[] = {".mp3", ".ogg", ".wav", ".m3u", ".txt", ".xm", ".jpg", ".mid"};
+    for (int i = 0; i < kFiles; ++i) {
+        makeFile(big + "\\" + std::to_string(100000 + i) + extensions[i % 8], "not read by the listing");
+    }
+
+    UiApp app(temp.path());
+    if (app.result() != 0) {
+        std::printf("listing: the lists could not be made (%d)\n", app.result());
+        return 1;
+    }
+    if (listPanel->enterFolder(big.c_str()) != 0) return 1;
+
+    // Each round starts from the folder its step leaves.
+    auto show = [](const std::string& folder) {
+        return [folder] {
+            listPanel->enterFolder(folder.c_str());
+            ListPanel::hideList(listPanel->explorerView);
+            listPanel->clearExplorer();
+            listPanel->listFolder();
+            ListPanel::showList(listPanel->explorerView);
+        };
+    };
+    auto nothing = [] {};
+    auto enterBig = [] { doubleClickRow(listPanel->explorerView, rowNamed("big")); };
+    auto leaveBig = [] { doubleClickRow(listPanel->explorerView, 0); };
+
+    report("list a folder of 10,000 files", timeRounds(nothing, show(big)));
+    std::printf("listing: rows shown %d (the parent row and the listed files)\n",
+                ListView_GetItemCount(listPanel->explorerView));
+    report("enter it by its row (from its parent)", timeRounds(show(temp.path()), enterBig));
+    std::printf("listing: folder shown after entering: %s\n", listPanel->currentDir);
+    report("leave it by its parent row", timeRounds(show(big), leaveBig));
+    std::printf("listing: folder shown after leaving: %s\n", listPanel->currentDir);
+    return 0;
+}

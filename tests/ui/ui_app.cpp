@@ -1,0 +1,173 @@
+#include "tests/ui/ui_app.h"
+
+#include <commctrl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "lists/text_util.h"
+#include "settings/settings.h"
+
+namespace {
+
+HINSTANCE instance() { return GetModuleHandleA(nullptr); }
+
+}  // namespace
+
+UiApp::UiApp(const std::string& startDir, const char* programDir) : result_(-1) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    mainWindow = new MainWindow();
+    // The shipped folder is the program folder: sinku.dll, the audio and tag libraries.
+    const char* dist = std::getenv("QP_DIST");
+    copyText(mainWindow->exeDir, programDir ? programDir : dist ? dist : "");
+    settings = new Settings(settingsFolder.path().c_str());
+    listPanel = new ListPanel();
+
+    setRequestedSize(layout, settings->WS);
+    readFrameMetrics(layout);
+    if (createWindows(instance(), SW_SHOWNORMAL) != 0 || createChildWindows(instance()) != 0) return;
+    result_ = listPanel->createLists(mainWindow->mainWnd, instance(), startDir.c_str());
+}
+
+UiApp::~UiApp() {
+    if (mainWindow && mainWindow->mainWnd) DestroyWindow(mainWindow->mainWnd);
+    // The exit sequence's quit request is for a message loop these tests do not run.
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    shutdownApplication(instance());
+    // Leave the folders the test made, so that they can be removed.
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    SetCurrentDirectoryA(temp);
+}
+
+void pumpMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+std::vector<Row> explorerRows() {
+    std::vector<Row> rows;
+    HWND view = listPanel->explorerView;
+    const int count = ListView_GetItemCount(view);
+    for (int i = 0; i < count; ++i) {
+        char text[520] = {};
+        LVITEMA item = {};
+        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+        item.iItem = i;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ListView_GetItem(view, &item);
+        const ListEntry* entry = reinterpret_cast<const ListEntry*>(item.lParam);
+        rows.push_back({text, item.iImage, entry ? entry->type : -1, entry ? entry->dir : "", entry ? entry->name : "",
+                        entry ? entry->format : 0});
+    }
+    return rows;
+}
+
+int rowNamed(const std::string& name) {
+    const std::vector<Row> rows = explorerRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].name == name) return int(i);
+    }
+    return -1;
+}
+
+std::string windowTitle() {
+    char title[520] = {};
+    GetWindowTextA(mainWindow->mainWnd, title, sizeof title);
+    return title;
+}
+
+std::string titleFor(const std::string& folder) { return folder + " - MusicPlayer「Velmora」"; }
+
+void selectRow(HWND view, int row) {
+    ListView_SetItemState(view, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(view, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void doubleClickRow(HWND view, int row) {
+    selectRow(view, row);
+    RECT r = {};
+    ListView_GetItemRect(view, row, &r, LVIR_BOUNDS);
+    SendMessageA(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+std::string makeFolder(const std::string& root, const std::string& name) {
+    std::string path = root + "\\" + name;
+    CreateDirectoryA(path.c_str(), nullptr);
+    return path;
+}
+
+void makeFile(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    if (!bytes.empty()) WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+void makeWave(const std::string& path, double seconds) {
+    const uint32_t rate = 8000;
+    const uint32_t dataSize = uint32_t(seconds * rate) * 2;
+    std::string bytes;
+    auto put32 = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](uint16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
+    bytes += "RIFF";
+    put32(36 + dataSize);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    bytes += "data";
+    put32(dataSize);
+    bytes.append(dataSize, '\0');
+    makeFile(path, bytes);
+}
+
+void makeModule(const std::string& path) {
+    std::string bytes = std::string("lists song").append(10, '\0');
+    auto putBig16 = [&](uint16_t v) {
+        bytes += char(v >> 8);
+        bytes += char(v & 0xFF);
+    };
+    const uint16_t words = 32;
+    // Sample 1: name, length in words, finetune, volume, loop start and length.
+    bytes += std::string("sine").append(18, '\0');
+    putBig16(words);
+    bytes += char(0);
+    bytes += char(64);
+    putBig16(0);
+    putBig16(words);
+    for (int i = 1; i < 31; ++i) {
+        bytes.append(22 + 2 + 2 + 2, '\0');
+        putBig16(1);
+    }
+    bytes += char(1);    // song length
+    bytes += char(127);  // restart
+    bytes.append(128, '\0');
+    bytes += "M.K.";
+    // Row 0, channel 0: sample 1 at period 428; every other cell empty.
+    std::string pattern(64 * 4 * 4, '\0');
+    pattern[0] = char(428 >> 8);
+    pattern[1] = char(428 & 0xFF);
+    pattern[2] = char(1 << 4);
+    bytes += pattern;
+    for (int i = 0; i < 2 * words; ++i) bytes += char(int(100 * std::sin(2 * 3.14159265 * i / (2 * words))));
+    makeFile(path, bytes);
+}
