@@ -14,31 +14,22 @@ build=build/win32
 media=build/bench
 mkdir -p "$media"
 
-# Builds the named targets of the Windows build, configuring it first when needed.
+# Builds the named targets of the Windows build, after the set-up and the configure
+# that the build command does.
 build_targets() {
   if [ ! -f "$build/build.ninja" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
+    bash scripts/build.sh --windows-only >/dev/null
   fi
   cmake --build "$build" --target "$@" >/dev/null
 }
 
-# A persistent wineserver for the run, ended by its process id.
-server_pid=
+# A persistent wineserver for the run.
+source scripts/wine-env.sh
 start_wine() {
-  [ -n "$server_pid" ] && return 0
-  source scripts/wine-env.sh
   qp_make_prefix
-  wineserver -f -p >/dev/null 2>&1 </dev/null &
-  server_pid=$!
-  wine cmd /c exit </dev/null >/dev/null 2>&1
+  qp_start_wineserver
 }
-stop_wine() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
-}
-trap stop_wine EXIT
+trap qp_stop_wineserver EXIT
 
 now() { date +%s.%N; }
 calc() { awk "BEGIN { print $* }"; }

@@ -8,7 +8,8 @@ out=${1:-$root/build/screenshot.png}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$root/build/win32/dist/." "$work/"
-wine "$work/quorelplayer.exe" </dev/null >/dev/null 2>&1 &
+# From its own folder, so the explorer list shows the program folder.
+(cd "$work" && exec wine ./quorelplayer.exe </dev/null >/dev/null 2>&1) &
 pid=$!
 sleep 5
 /usr/bin/import -display "$DISPLAY" -window root "$work/screen.png"

@@ -10,21 +10,14 @@ source scripts/wine-env.sh
 source scripts/display.sh
 qp_make_prefix
 
-server_pid=
 cleanup() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
+  qp_stop_wineserver
   qp_stop_xvfb
 }
 trap cleanup EXIT
 
 qp_start_xvfb
-wineserver -f -p >/dev/null 2>&1 </dev/null &
-server_pid=$!
-# The first Wine process starts Wine's own services; let them start outside CTest's pipes.
-wine cmd /c exit </dev/null >/dev/null 2>&1
+qp_start_wineserver
 
 jobs=$(nproc)
 log=build/test-logs

@@ -56,3 +56,23 @@ qp_make_prefix() {
   rm -f "$reg"
   echo "$_qp_prefix_version" > "$stamp"
 }
+
+# One persistent wineserver for a run of many Wine programs, ended by its process id.
+# The first Wine process starts Wine's own services; the warm-up lets them start outside
+# the callers' output pipes (CTest would otherwise wait for them).
+qp_wineserver_pid=
+
+qp_start_wineserver() {
+  [ -n "$qp_wineserver_pid" ] && return 0
+  wineserver -f -p >/dev/null 2>&1 </dev/null &
+  qp_wineserver_pid=$!
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+qp_stop_wineserver() {
+  if [ -n "$qp_wineserver_pid" ]; then
+    kill "$qp_wineserver_pid" 2>/dev/null || true
+    wait "$qp_wineserver_pid" 2>/dev/null || true
+    qp_wineserver_pid=
+  fi
+}
