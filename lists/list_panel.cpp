@@ -12,6 +12,7 @@
 #include "lists/list_procs.h"
 #include "lists/random.h"
 #include "lists/text_util.h"
+#include "platform/entry_point.h"
 #include "player/player.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
@@ -59,12 +60,6 @@ void insertColumn(HWND view, int column, int format, int width) {
     c.cx = width;
     c.iSubItem = column;
     ListView_InsertColumn(view, column, &c);
-}
-
-template <class Function>
-Function entryPoint(HMODULE module, const char* name) {
-    // Through a generic function type: GetProcAddress's own type matches no entry point.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
 // The flat-scroll-bar property (looked up at run time: the import library lacks it), or

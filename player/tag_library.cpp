@@ -5,6 +5,7 @@
 
 #include "formats/cp932.h"
 #include "player/own_tag_readers.h"
+#include "platform/entry_point.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr DWORD kOldestVersion = 0x237;
 
 template <class Function>
 void lookUp(HMODULE module, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    function = entryPoint<Function>(module, name);
 }
 
 bool startsWith(const char* text, const char* prefix) {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/entry_point.h"
+
 namespace {
 
 std::string environment(const char* name) {
@@ -11,10 +13,6 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-template <typename T>
-T entry(HMODULE module, const char* name) {
-    return module ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
 
 std::string fromHex(const std::string& hex) {
     std::string out;
@@ -27,12 +25,12 @@ std::string fromHex(const std::string& hex) {
 Mp3infpLibrary::Mp3infpLibrary() {
     std::string path = environment("QP_DIST") + "\\mp3infp.dll";
     module_ = LoadLibraryA(path.c_str());
-    getVer = entry<Mp3infpGetVer>(module_, "mp3infp_GetVer");
-    load = entry<Mp3infpLoad>(module_, "mp3infp_Load");
-    getType = entry<Mp3infpGetType>(module_, "mp3infp_GetType");
-    getTagType = entry<Mp3infpGetTagType>(module_, "mp3infp_mp3_GetTagType");
-    getValue = entry<Mp3infpGetValue>(module_, "mp3infp_GetValue");
-    setConf = entry<Mp3infpSetConf>(module_, "mp3infp_SetConf");
+    getVer = entryPoint<Mp3infpGetVer>(module_, "mp3infp_GetVer");
+    load = entryPoint<Mp3infpLoad>(module_, "mp3infp_Load");
+    getType = entryPoint<Mp3infpGetType>(module_, "mp3infp_GetType");
+    getTagType = entryPoint<Mp3infpGetTagType>(module_, "mp3infp_mp3_GetTagType");
+    getValue = entryPoint<Mp3infpGetValue>(module_, "mp3infp_GetValue");
+    setConf = entryPoint<Mp3infpSetConf>(module_, "mp3infp_SetConf");
 }
 
 Mp3infpLibrary::~Mp3infpLibrary() {
