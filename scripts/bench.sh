@@ -23,13 +23,20 @@ build_targets() {
   cmake --build "$build" --target "$@" >/dev/null
 }
 
-# A persistent wineserver for the run.
+# A persistent wineserver for the run, and an Xvfb of our own when there is no display
+# (before any Wine process: Wine's desktop takes the display it starts with).
 source scripts/wine-env.sh
+source scripts/display.sh
 start_wine() {
   qp_make_prefix
+  [ -n "${DISPLAY:-}" ] || qp_start_xvfb
   qp_start_wineserver
 }
-trap qp_stop_wineserver EXIT
+stop_wine() {
+  qp_stop_wineserver
+  qp_stop_xvfb
+}
+trap stop_wine EXIT
 
 now() { date +%s.%N; }
 calc() { awk "BEGIN { print $* }"; }
@@ -123,21 +130,14 @@ EOF
 
 # listing: the explorer list. Listing a folder of 10,000 files (no file is read, one
 # extension lookup each), entering it by its row and leaving it by its parent row, in
-# the player's real windows (an Xvfb of our own when there is no display).
+# the player's real windows.
 section_listing() {
   echo "== listing: the explorer list with a folder of 10,000 files (median of five)"
   build_targets list_bench quorelplayer sinku bass basscd bassflac mp3infp
   start_wine
   local dist
   dist=$(winpath "$build/dist")
-  (
-    source scripts/display.sh
-    if [ -z "${DISPLAY:-}" ]; then
-      qp_start_xvfb
-      trap qp_stop_xvfb EXIT
-    fi
-    QP_DIST="$dist" WINEPATH="$dist" wine "$build/tests/list_bench.exe" 2>/dev/null </dev/null | tr -d '\r'
-  )
+  QP_DIST="$dist" WINEPATH="$dist" wine "$build/tests/list_bench.exe" 2>/dev/null </dev/null | tr -d '\r'
 }
 
 sections=("$@")
