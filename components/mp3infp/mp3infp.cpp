@@ -7,7 +7,7 @@
 #include "components/mp3infp/file_tags.h"
 #include "components/mp3infp/mp3infp_api.h"
 #include "components/mp3infp/tag_set.h"
-#include "components/sinku/win32_file_source.h"
+#include "components/common/win32_file_source.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ DWORD __stdcall mp3infp_GetVer(void) { return kMp3infpVersion; }
 DWORD __stdcall mp3infp_Load(HWND, const char* path) {
     loaded.clear();
     if (!path) return kMp3infpLoadFailed;
-    sinku::Win32FileSource file(path);
+    components::Win32FileSource file(path);
     if (!file.isOpen() || !mp3infp::readFileTags(file, loaded)) return kMp3infpLoadFailed;
     return 0;
 }

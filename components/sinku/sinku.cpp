@@ -7,7 +7,7 @@
 
 #include "components/sinku/file_description.h"
 #include "components/sinku/sinku_api.h"
-#include "components/sinku/win32_file_source.h"
+#include "components/common/win32_file_source.h"
 #include "formats/cp932.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int kVersion = 100;
 
 bool describePath(const char* path, sinku::FileDescription& out) {
     if (!path || !*path) return false;
-    sinku::Win32FileSource file(path);
+    components::Win32FileSource file(path);
     return file.isOpen() && sinku::describeFile(file, out);
 }
 

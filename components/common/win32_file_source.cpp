@@ -1,6 +1,6 @@
-#include "components/sinku/win32_file_source.h"
+#include "components/common/win32_file_source.h"
 
-namespace sinku {
+namespace components {
 
 Win32FileSource::Win32FileSource(const char* path) {
     handle_ = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -36,4 +36,4 @@ size_t Win32FileSource::read(uint64_t offset, void* buffer, size_t length) {
     return done;
 }
 
-}  // namespace sinku
+}  // namespace components

@@ -6,7 +6,7 @@
 
 #include "formats/byte_source.h"
 
-namespace sinku {
+namespace components {
 
 class Win32FileSource final : public formats::ByteSource {
 public:
@@ -24,4 +24,4 @@ private:
     uint64_t size_ = 0;
 };
 
-}  // namespace sinku
+}  // namespace components
