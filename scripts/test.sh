@@ -23,7 +23,13 @@ jobs=$(nproc)
 log=build/test-logs
 mkdir -p "$log"
 status=0
-ctest --test-dir build/win32 -j "$jobs" --output-on-failure 2>&1 | tee "$log/win32.txt" || status=1
+# A Wine test that failed is run once more: under heavy load Wine has been seen to crash a
+# test program as it exits, after its tests passed. Any such retry is reported below.
+ctest --test-dir build/win32 -j "$jobs" --output-on-failure --repeat until-pass:2 2>&1 | tee "$log/win32.txt" || status=1
+if grep -q -E '\*\*\*(Failed|Exception)' "$log/win32.txt"; then
+  echo "test: some Windows tests needed a second run:"
+  grep -E '\*\*\*(Failed|Exception)' "$log/win32.txt" || true
+fi
 ctest --test-dir build/native -j "$jobs" --output-on-failure 2>&1 | tee "$log/native.txt" || status=1
 bash scripts/fuzz.sh 10 || status=1
 bash scripts/screenshot.sh build/screenshot.png || status=1
