@@ -26,20 +26,96 @@ std::wstring decode(UINT codePage, std::string_view text, bool& valid) {
     return wide;
 }
 
-// Without best-fit mapping ("\xE9" would become "e"), and with a surrogate pair counted
-// as the one character it is.
+bool isSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Marks that sit on the letter before them; a plain text drops them.
+bool isCombiningMark(wchar_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+// Without best-fit mapping: it turns the yen sign into a backslash, which would change
+// what a name made from a tag means.
+bool cp932Holds(wchar_t c) {
+    if (c < 0x80) return true;
+    char out[2];
+    BOOL usedDefault = FALSE;
+    int n = WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, &c, 1, out, sizeof out, nullptr,
+                                &usedDefault);
+    return n > 0 && !usedDefault;
+}
+
+// Letters that are no letter with marks, so decomposing them finds nothing plainer
+// (ß, Œ, Ø).
+const wchar_t* lettersOfTheirOwn(wchar_t c) {
+    switch (c) {
+    case 0x00C6: return L"AE";
+    case 0x00E6: return L"ae";
+    case 0x00D0: case 0x0110: return L"D";
+    case 0x00F0: case 0x0111: return L"d";
+    case 0x00D8: return L"O";
+    case 0x00F8: return L"o";
+    case 0x00DE: return L"TH";
+    case 0x00FE: return L"th";
+    case 0x00DF: return L"ss";
+    case 0x0126: return L"H";
+    case 0x0127: return L"h";
+    case 0x0131: return L"i";
+    case 0x0132: return L"IJ";
+    case 0x0133: return L"ij";
+    case 0x013F: case 0x0141: return L"L";
+    case 0x0140: case 0x0142: return L"l";
+    case 0x014A: return L"N";
+    case 0x014B: return L"n";
+    case 0x0152: return L"OE";
+    case 0x0153: return L"oe";
+    case 0x0166: return L"T";
+    case 0x0167: return L"t";
+    case 0x017F: return L"s";
+    case 0x0192: return L"f";
+    default: return nullptr;
+    }
+}
+
+// The closest form code page 932 holds of a character it does not: the letter without
+// its marks (e for é, A for Å), or the character itself when there is none.
+std::wstring plainForm(wchar_t c) {
+    if (isCombiningMark(c)) return {};
+    if (const wchar_t* letters = lettersOfTheirOwn(c)) return letters;
+    wchar_t parts[8];
+    int n = NormalizeString(NormalizationD, &c, 1, parts, 8);
+    if (n <= 1) return std::wstring(1, c);
+    std::wstring plain;
+    for (int i = 0; i < n; ++i) {
+        if (isCombiningMark(parts[i])) continue;
+        if (cp932Holds(parts[i])) {
+            plain += parts[i];
+        } else if (const wchar_t* letters = lettersOfTheirOwn(parts[i])) {
+            plain += letters;
+        } else {
+            return std::wstring(1, c);
+        }
+    }
+    return plain.empty() ? std::wstring(1, c) : plain;
+}
+
+// A surrogate pair counts as the one character it is.
 std::string encodeCp932(std::wstring wide) {
     std::wstring units;
     units.reserve(wide.size());
     for (size_t i = 0; i < wide.size(); ++i) {
         wchar_t c = wide[i];
-        if (c >= 0xD800 && c <= 0xDFFF) {
+        if (isSurrogate(c)) {
             bool pair = c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
                         wide[i + 1] <= 0xDFFF;
             if (pair) ++i;
-            c = L'?';
+            units += L'?';
+        } else if (cp932Holds(c)) {
+            units += c;
+        } else {
+            units += plainForm(c);
         }
-        units += c;
     }
     if (units.empty()) return {};
     int n = WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, units.data(), int(units.size()),

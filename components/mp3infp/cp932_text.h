@@ -1,5 +1,6 @@
-// Tag texts into code page 932, whatever the file stored. A character code page 932
-// cannot hold becomes one "?".
+// Tag texts into code page 932, whatever the file stored. A letter code page 932 cannot
+// hold becomes its closest plain letters (é → e, ß → ss, Œ → OE), marks on their own are
+// dropped, and any other character it cannot hold becomes one "?".
 //
 // 8-bit texts without a trustworthy character set (ID3v2 texts declared ISO-8859-1,
 // ID3v1, RIFF INFO, AIFF NAME and AUTH) are in practice often Shift-JIS. Such a text is
