@@ -1,10 +1,23 @@
 // Replacing a file the program rewrites (settings, saved list, playlists) so that a
 // crash, a kill or a full disk never leaves it empty or cut: the new bytes go to a
 // temporary file beside it, which is then moved over the old one in one step.
+//
+// Another program that holds the file open without delete sharing (an editor, a sync
+// client, a virus scanner) blocks the move. The move is tried again for about two
+// seconds, which is when such programs let go; after that the bytes are written into
+// the file itself, so the user's change is not lost. That last resort is the one case
+// in which a crash in the middle could leave the file cut.
 #pragma once
+
+#include <windows.h>
 
 #include <cstddef>
 
-// Returns true when path now holds exactly the bytes given. On failure the old file is
-// untouched and no temporary file is left behind.
+// The temporary file that path's new bytes go to first: a short name in the same
+// folder, so it fits wherever path fits. False when path has no file name.
+bool temporaryPathBeside(const char* path, char (&temp)[MAX_PATH]);
+
+// Returns true when path now holds exactly the bytes given. On failure no temporary
+// file is left behind, and the old file is untouched unless the last resort failed in
+// the middle of its write.
 bool replaceFileContents(const char* path, const void* bytes, size_t length);

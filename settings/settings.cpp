@@ -79,7 +79,9 @@ int32_t heightForSize(int8_t ws, int32_t size0, int32_t size1, int32_t size2) {
 }  // namespace
 
 Settings::Settings(const char* exeDir) {
-    std::snprintf(path, sizeof path, "%s\\%s", exeDir, fileName);
+    // A cut path names some other file: then there is no settings file at all.
+    int n = std::snprintf(path, sizeof path, "%s\\%s", exeDir, fileName);
+    if (n < 0 || size_t(n) >= sizeof path) path[0] = '\0';
     loadSettings();
 }
 
@@ -115,8 +117,11 @@ void Settings::loadSettings() {
 
     char text[formats::settingsReadLimit];
     DWORD got = 0;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Whatever another program holds the file open for, this read must not be refused.
+    HANDLE file = path[0] ? CreateFileA(path, GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
+                          : INVALID_HANDLE_VALUE;
     if (file != INVALID_HANDLE_VALUE) {
         if (!ReadFile(file, text, sizeof text, &got, nullptr)) got = 0;
         CloseHandle(file);
@@ -145,7 +150,7 @@ bool Settings::saveSettings() {
     }
     char text[formats::settingsWriteLimit];
     size_t length = formatSettingsText(text, sizeof text);
-    return replaceFileContents(path, text, length);
+    return path[0] && replaceFileContents(path, text, length);
 }
 
 void Settings::buildMainFont(LOGFONTA* font) const {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "lists/list_panel.h"
+#include "platform/replace_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -18,6 +21,38 @@ std::string pair(const char* tag, const std::string& value) {
 bool isFile(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string temporaryPath(const std::string& path) {
+    char temp[MAX_PATH];
+    return temporaryPathBeside(path.c_str(), temp) ? temp : "";
+}
+
+// Which file a path names: a move puts another one in its place.
+uint64_t fileIdentity(const std::string& path) {
+    HANDLE f = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info = {};
+    GetFileInformationByHandle(f, &info);
+    CloseHandle(f);
+    return uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+}
+
+// Held open the way an editor or a virus scanner holds it: without delete sharing.
+HANDLE holdWithoutDeleteSharing(const std::string& path, DWORD share) {
+    return CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+bool isEmptyFolder(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+    bool empty = true;
+    if (find == INVALID_HANDLE_VALUE) return empty;
+    do {
+        if (std::strcmp(found.cFileName, ".") && std::strcmp(found.cFileName, "..")) empty = false;
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return empty;
 }
 
 struct LoadCase {
@@ -113,14 +148,13 @@ TEST_F(SettingsSave, AFailedSaveLeavesTheOldFileWhole) {
         std::function<HANDLE(const TempFolder&)> arrange;  // returns a handle to close afterwards
     };
     const Failure failures[] = {
-        {"the file cannot be replaced while it is held open",
+        {"the file is held open by a program that shares only reading",
          [](const TempFolder& f) {
-             return CreateFileA(f.file("quorelplayer.ini").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+             return holdWithoutDeleteSharing(f.file("quorelplayer.ini"), FILE_SHARE_READ);
          }},
         {"the temporary file cannot be made",
          [](const TempFolder& f) {
-             CreateDirectoryA(f.file("quorelplayer.ini.new").c_str(), nullptr);
+             CreateDirectoryA(temporaryPath(f.file("quorelplayer.ini")).c_str(), nullptr);
              return INVALID_HANDLE_VALUE;
          }},
     };
@@ -134,7 +168,46 @@ TEST_F(SettingsSave, AFailedSaveLeavesTheOldFileWhole) {
         EXPECT_FALSE(s.saveSettings());
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         EXPECT_EQ(dir.read("quorelplayer.ini"), old);
-        EXPECT_FALSE(isFile(dir.file("quorelplayer.ini.new"))) << "no temporary file is left";
+        EXPECT_FALSE(isFile(temporaryPath(dir.file("quorelplayer.ini")))) << "no temporary file is left";
+    }
+}
+
+TEST_F(SettingsSave, AFileHeldWithoutDeleteSharingIsStillSaved) {
+    struct Holder {
+        const char* name;
+        DWORD heldForMs;  // 0: held until the save is over
+        bool moved;       // replaced by the temporary file, else written in place
+    };
+    const Holder holders[] = {
+        {"a scanner that lets go after a second: the move succeeds once it does", 1000, true},
+        {"an editor that keeps it open but shares writing: written in place", 0, false},
+    };
+    for (const Holder& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        TempFolder dir;
+        const std::string file = dir.file("quorelplayer.ini");
+        dir.write("quorelplayer.ini", pair("PX", "7"));
+        Settings s(dir.path().c_str());
+        s.PX = 99;
+        uint64_t before = fileIdentity(file);
+        HANDLE held = holdWithoutDeleteSharing(file, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::thread release;
+        if (holder.heldForMs) {
+            release = std::thread([&] {
+                Sleep(holder.heldForMs);
+                CloseHandle(held);
+            });
+        }
+        EXPECT_TRUE(s.saveSettings());
+        if (release.joinable()) {
+            release.join();
+        } else {
+            CloseHandle(held);
+        }
+        EXPECT_EQ(Settings(dir.path().c_str()).PX, 99);
+        EXPECT_EQ(fileIdentity(file) != before, holder.moved);
+        EXPECT_FALSE(isFile(temporaryPath(file))) << "no temporary file is left";
     }
 }
 
@@ -168,4 +241,45 @@ TEST(Settings, BuildFontsPickTheHeightOfTheWindowSize) {
     EXPECT_EQ(status.lfHeight, 44);
     EXPECT_STREQ(main.lfFaceName, s.mainFont.lfFaceName);
     s.buildMainFont(nullptr);  // does nothing
+}
+
+TEST(Settings, AFileOthersHoldOpenIsStillRead) {
+    TempFolder folder;
+    folder.write("quorelplayer.ini", pair("PX", "5"));
+    // A sync client that may write or rename the file while it holds it.
+    HANDLE held = CreateFileA(folder.file("quorelplayer.ini").c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Settings(folder.path().c_str()).PX, 5);
+    CloseHandle(held);
+}
+
+// The whole path must fit in MAX_PATH; the temporary file never makes it longer.
+TEST(Settings, APathThatFitsIsSavedAndOneThatDoesNotIsNoFileAtAll) {
+    struct PathCase {
+        size_t folderLength;
+        bool fits;
+    };
+    const size_t fileName = std::strlen("\\quorelplayer.ini");
+    const PathCase cases[] = {{MAX_PATH - 1 - fileName, true}, {MAX_PATH - fileName, false}, {MAX_PATH - 10, false}};
+    for (const PathCase& c : cases) {
+        TempFolder base;
+        std::string folder = base.path() + "\\";
+        folder += std::string(c.folderLength - folder.size(), 'd');
+        SCOPED_TRACE(folder.size());
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        {
+            Settings s(folder.c_str());
+            EXPECT_EQ(s.VL, 204);
+            s.PX = 42;
+            EXPECT_EQ(s.saveSettings(), c.fits);
+        }
+        if (c.fits) {
+            EXPECT_EQ(Settings(folder.c_str()).PX, 42);
+            EXPECT_FALSE(isFile(temporaryPath(folder + "\\quorelplayer.ini")));
+        } else {
+            EXPECT_TRUE(isEmptyFolder(folder)) << "no file under a cut name";
+        }
+    }
 }
