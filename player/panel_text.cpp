@@ -1,0 +1,76 @@
+#include "player/panel_text.h"
+
+#include <cstring>
+
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "player/player.h"
+#include "settings/settings.h"
+
+namespace {
+
+// A label line and its value line below it, at y0 + lines * L + gaps * G.
+struct PanelGroup {
+    int lines, gaps;
+    const char* label;
+};
+
+constexpr PanelGroup kGroups[] = {
+    {0, 0, "[Music Name]"},         {2, 1, "[Artist Name]"}, {4, 2, "[File Type]"},
+    {6, 3, "[Sampling/Bitrate]"},   {8, 4, "[Track Time]"},  {12, 5, "[Explorer PlayMode]"},
+    {14, 6, "[PlayList PlayMode]"},
+};
+
+// The block's texts are NUL-terminated within their 64 bytes; never read past them.
+constexpr size_t kTextCapacity = sizeof NowPlaying::titleText;
+
+void drawLine(HDC dc, int y, const char* text) {
+    const size_t length = strnlen(text, kTextCapacity);
+    if (length > 0) TextOutA(dc, layout.panelTextX, y, text, int(length));
+}
+
+}  // namespace
+
+const char* playModeText(int8_t mode) {
+    if (mode & 1) return "REPEAT";
+    if (mode & 2) return "1-REPEAT";
+    if (mode & 4) return "RANDOM";
+    return "NOTHING";
+}
+
+void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont) {
+    const NowPlaying& n = nowPlaying;
+    const char* values[] = {n.titleText, n.artistText, n.typeText, n.ratesText, n.lengthText,
+                            playModeText(n.explorerMode), playModeText(n.playlistMode)};
+    static_assert(sizeof values / sizeof values[0] == sizeof kGroups / sizeof kGroups[0], "one value per label");
+
+    const HGDIOBJ previousFont = panelFont ? SelectObject(dc, panelFont) : nullptr;
+    const int previousMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF previousColour = SetTextColor(dc, settings ? settings->JA : 0);
+    // Without both objects the path would be outlined and filled in the DC's stock
+    // colours: the text is then drawn plain.
+    const bool outlined = settings && settings->ST && mainWindow && mainWindow->textBrush && mainWindow->outlinePen;
+    HGDIOBJ previousBrush = nullptr, previousPen = nullptr;
+    if (outlined) {
+        previousBrush = SelectObject(dc, mainWindow->textBrush);
+        previousPen = SelectObject(dc, mainWindow->outlinePen);
+        BeginPath(dc);
+    }
+
+    const int lineHeight = layout.panelLineHeight;
+    for (size_t i = 0; i < sizeof kGroups / sizeof kGroups[0]; ++i) {
+        const int y = layout.panelTextY + kGroups[i].lines * lineHeight + kGroups[i].gaps * layout.panelGroupGap;
+        drawLine(dc, y, kGroups[i].label);
+        drawLine(dc, y + lineHeight, values[i]);
+    }
+
+    if (outlined) {
+        EndPath(dc);
+        StrokeAndFillPath(dc);
+        SelectObject(dc, previousPen);
+        SelectObject(dc, previousBrush);
+    }
+    SetTextColor(dc, previousColour);
+    SetBkMode(dc, previousMode);
+    if (previousFont) SelectObject(dc, previousFont);
+}

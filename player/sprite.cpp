@@ -1,0 +1,138 @@
+#include "player/sprite.h"
+
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "lists/random.h"
+#include "platform/gdi.h"
+#include "res/resource_ids.h"
+
+Sprite sprite;
+
+namespace {
+
+constexpr int kFrameWidth = 24, kFrameHeight = 32;
+constexpr int kSheetWidth = 3 * kFrameWidth, kSheetHeight = 4 * kFrameHeight;
+// A walk cycles the sheet's columns 0, 1, 2, 1.
+constexpr int kFrameX[4] = {0, kFrameWidth, 2 * kFrameWidth, kFrameWidth};
+
+int32_t walkingRange() { return layout.spriteTravel - layout.spriteWidth; }
+
+int8_t nextQuarter(int8_t value) { return int8_t((value + 1) & 3); }
+
+// Facing 0 or 2, for the one frame of a turn.
+int8_t turningFacing() { return int8_t((randomNext31() & 1) * 2); }
+
+bool composeStrip() {
+    if (!sprite.bufferDC) return false;
+    if (mainWindow && mainWindow->wallpaperDc) {
+        BitBlt(sprite.bufferDC, 0, 0, layout.stripWidth, layout.spriteHeight, mainWindow->wallpaperDc,
+               layout.panelBackX, layout.panelBackY + layout.stripTop, SRCCOPY);
+    }
+    // Masked, because a state set from outside must never read beyond the sheet.
+    TransparentBlt(sprite.bufferDC, layout.spriteLeft + sprite.spriteX, 0, layout.spriteWidth, layout.spriteHeight,
+                   sprite.sheetDC, kFrameX[sprite.animStep & 3], (sprite.facing & 3) * kFrameHeight, kFrameWidth,
+                   kFrameHeight, sprite.transparentColour);
+    return true;
+}
+
+}  // namespace
+
+void loadSprite(HWND panelWindow, HINSTANCE instance) {
+    releaseSprite();
+    HDC windowDc = GetDC(panelWindow);
+    sprite.sheetDC = CreateCompatibleDC(windowDc);
+    sprite.sheetBitmap = static_cast<HBITMAP>(
+        LoadImageA(instance, MAKEINTRESOURCEA(IDB_WALKING_FIGURE), IMAGE_BITMAP, kSheetWidth, kSheetHeight, 0));
+    if (sprite.sheetDC && sprite.sheetBitmap) {
+        sprite.sheetOldBitmap = SelectObject(sprite.sheetDC, sprite.sheetBitmap);
+        sprite.bufferDC = CreateCompatibleDC(windowDc);
+        sprite.bufferBitmap = CreateCompatibleBitmap(windowDc, layout.stripWidth, layout.spriteHeight);
+    }
+    ReleaseDC(panelWindow, windowDc);
+    if (!sprite.bufferDC || !sprite.bufferBitmap) {
+        releaseSprite();
+        return;
+    }
+    sprite.panelWindow = panelWindow;
+    sprite.transparentColour = GetPixel(sprite.sheetDC, 0, 0);
+    sprite.bufferOldBitmap = SelectObject(sprite.bufferDC, sprite.bufferBitmap);
+    sprite.spriteMode = 0;
+    sprite.animStep = 1;
+    sprite.facing = 2;
+    sprite.savedMode = int8_t((randomNext31() & 1) + 1);
+    sprite.savedFacing = sprite.savedMode == 1 ? 1 : 3;
+    sprite.spriteX = walkingRange() / 2;
+    composeStrip();
+}
+
+void stepSprite() {
+    Sprite& s = sprite;
+    switch (s.spriteMode) {
+    case 1:
+        s.facing = 1;
+        s.animStep = nextQuarter(s.animStep);
+        s.spriteX += layout.spriteStep;
+        // Turning only on the standing frame (column 1) never cuts a stride.
+        if (s.spriteX >= walkingRange() && (s.animStep & 1)) {
+            s.spriteMode = 2;
+            s.facing = turningFacing();
+        }
+        break;
+    case 2:
+        s.facing = 3;
+        s.animStep = nextQuarter(s.animStep);
+        s.spriteX -= layout.spriteStep;
+        if (s.spriteX <= 0 && (s.animStep & 1)) {
+            s.spriteMode = 1;
+            s.facing = turningFacing();
+        }
+        break;
+    case 3:
+        s.facing = 2;
+        s.animStep = nextQuarter(s.animStep);
+        break;
+    case 4:
+        s.animStep = 2;
+        s.facing = nextQuarter(s.facing);
+        break;
+    case 5:
+        s.animStep = 0;
+        s.facing = int8_t((s.facing + 3) & 3);
+        break;
+    default:
+        return;
+    }
+    drawSprite();
+}
+
+void setSprite(int8_t mode, int8_t step, int8_t facing) {
+    sprite.spriteMode = mode;
+    sprite.animStep = step;
+    sprite.facing = facing;
+    drawSprite();
+}
+
+void drawSprite() {
+    if (!composeStrip() || !sprite.panelWindow) return;
+    HDC dc = GetDC(sprite.panelWindow);
+    paintSprite(dc);
+    ReleaseDC(sprite.panelWindow, dc);
+}
+
+void paintSprite(HDC dc) {
+    if (!sprite.bufferDC) return;
+    BitBlt(dc, 0, layout.stripTop, layout.stripWidth, layout.spriteHeight, sprite.bufferDC, 0, 0, SRCCOPY);
+}
+
+void releaseSprite() {
+    releaseBitmapDc(sprite.bufferDC, sprite.bufferBitmap, sprite.bufferOldBitmap);
+    releaseBitmapDc(sprite.sheetDC, sprite.sheetBitmap, sprite.sheetOldBitmap);
+    sprite.panelWindow = nullptr;
+}
+
+void rememberWalk() {
+    if (sprite.spriteMode == 1 || sprite.spriteMode == 2) {
+        sprite.savedMode = sprite.spriteMode;
+        sprite.savedFacing = sprite.facing;
+    }
+}
