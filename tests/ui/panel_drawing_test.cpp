@@ -48,7 +48,7 @@ protected:
 // A 32-bit memory bitmap filled with one colour.
 class Canvas {
 public:
-    Canvas(int width, int height, COLORREF background) : width(width), height(height) {
+    Canvas(int width, int height, COLORREF background) {
         BITMAPINFO info = {};
         info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* bits = nullptr;
@@ -76,7 +76,6 @@ public:
         return n;
     }
 
-    const int width, height;
     HDC dc;
 
 private:
