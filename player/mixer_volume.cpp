@@ -2,8 +2,13 @@
 // sequencer, which the audio library's volume does not reach.
 #include <new>
 
+#include "player/mixer_calls.h"
 #include "player/player.h"
 #include "settings/settings.h"
+
+MixerCalls mixerCalls = {mixerGetNumDevs, mixerGetDevCapsA,   mixerOpen,
+                         mixerClose,      mixerGetLineInfoA,  mixerGetLineControlsA,
+                         mixerSetControlDetails};
 
 namespace {
 
@@ -13,7 +18,7 @@ bool findSpeakerVolume(HMIXER mixer, MIXERLINEA& line, MIXERCONTROLA& control) {
     line = {};
     line.cbStruct = sizeof line;
     line.dwComponentType = MIXERLINE_COMPONENTTYPE_DST_SPEAKERS;
-    if (mixerGetLineInfoA(object, &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) !=
+    if (mixerCalls.getLineInfo(object, &line, MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) !=
         MMSYSERR_NOERROR) {
         return false;
     }
@@ -25,29 +30,31 @@ bool findSpeakerVolume(HMIXER mixer, MIXERLINEA& line, MIXERCONTROLA& control) {
     controls.cControls = 1;
     controls.cbmxctrl = sizeof control;
     controls.pamxctrl = &control;
-    return mixerGetLineControlsA(object, &controls, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) ==
+    return mixerCalls.getLineControls(object, &controls, MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) ==
            MMSYSERR_NOERROR;
 }
 
 }  // namespace
 
 void Player::findMixerVolume() {
-    const UINT devices = mixerGetNumDevs();
+    const UINT devices = mixerCalls.getNumDevs();
     for (UINT id = 0; id < devices; ++id) {
         MIXERCAPSA caps;
-        if (mixerGetDevCapsA(id, &caps, sizeof caps) != MMSYSERR_NOERROR) continue;
+        if (mixerCalls.getDevCaps(id, &caps, sizeof caps) != MMSYSERR_NOERROR) continue;
         HMIXER opened = nullptr;
-        if (mixerOpen(&opened, id, 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR) continue;
-        MIXERLINEA line;
-        MIXERCONTROLA control;
-        if (!findSpeakerVolume(opened, line, control)) {
-            mixerClose(opened);
+        if (mixerCalls.open(&opened, id, 0, 0, MIXER_OBJECTF_MIXER) != MMSYSERR_NOERROR) continue;
+        MIXERLINEA line = {};
+        MIXERCONTROLA control = {};
+        const bool found = findSpeakerVolume(opened, line, control);
+        const uint32_t channels = (control.fdwControl & MIXERCONTROL_CONTROLF_UNIFORM) ? 1 : line.cChannels;
+        // A control of no channels can set no volume: another device may have one that can.
+        if (!found || channels == 0) {
+            mixerCalls.close(opened);
             continue;
         }
-        const uint32_t channels = (control.fdwControl & MIXERCONTROL_CONTROLF_UNIFORM) ? 1 : line.cChannels;
-        uint32_t* values = channels ? new (std::nothrow) uint32_t[channels] : nullptr;
+        uint32_t* values = new (std::nothrow) uint32_t[channels];
         if (!values) {
-            mixerClose(opened);
+            mixerCalls.close(opened);
             return;
         }
         for (uint32_t i = 0; i < channels; ++i) values[i] = uint32_t(settings->VL) * 256;
@@ -69,6 +76,6 @@ void Player::setMixerVolume(int position) {
     details.cMultipleItems = 0;
     details.cbDetails = sizeof(uint32_t);
     details.paDetails = mixerValues;
-    mixerSetControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details,
-                           MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE);
+    mixerCalls.setControlDetails(reinterpret_cast<HMIXEROBJ>(mixer), &details,
+                                 MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE);
 }
