@@ -1,9 +1,20 @@
+// The switchboard: every command, notification, bar movement, drop and mouse message of
+// the main window goes from here to the object that owns the operation.
 #include "app/main_window_proc.h"
 
+#include <commctrl.h>
+#include <shellapi.h>
+
 #include "app/main_window.h"
+#include "app/settings_sequence.h"
+#include "lists/list_panel.h"
+#include "res/resource_ids.h"
 #include "settings/settings.h"
 
 namespace {
+
+constexpr int kExplorerId = ListPanel::ExplorerList;
+constexpr int kPlaylistId = ListPanel::PlayList;
 
 void storeWindowPosition(HWND window) {
     RECT r;
@@ -19,11 +30,163 @@ void paint(HWND window) {
     EndPaint(window, &ps);
 }
 
+// The steps of the exit sequence that keep the user's state: also what a
+// log-off or shut-down runs, since the window is then never destroyed.
+void saveState(HWND window) {
+    if (!IsIconic(window)) storeWindowPosition(window);
+    if (listPanel) listPanel->stopPlaying();
+    settings->saveSettings();
+}
+
+void onCommand(HWND window, WORD id) {
+    switch (id) {
+    case IDC_PLAY:
+    case IDC_STOP:
+    case IDC_PAUSE:
+    case IDC_RESUME:
+    case IDC_NEXT:
+    case IDC_PREVIOUS:
+        // A button keeps no focus: the keys stay with the window.
+        SetFocus(window);
+        break;
+    }
+    if (id == IDC_EXIT) {
+        DestroyWindow(window);
+        return;
+    }
+    if (id == IDC_SETTINGS) {
+        runSettingsSequence(window);
+        return;
+    }
+    if (!listPanel) return;
+    switch (id) {
+    case IDC_PLAY:
+        listPanel->playSelectedEntry();
+        break;
+    case IDC_STOP:
+        listPanel->stopPlaying();
+        break;
+    case IDC_PAUSE:
+        listPanel->pausePlaying();
+        break;
+    case IDC_RESUME:
+        listPanel->resumePlaying();
+        break;
+    case IDC_NEXT:
+        listPanel->playNext();
+        break;
+    case IDC_PREVIOUS:
+        listPanel->playPrevious();
+        break;
+    case IDC_ADD_TO_PLAYLIST:
+        listPanel->addExplorerEntry(window, -1);
+        break;
+    case IDC_REMOVE_FROM_PLAYLIST:
+        listPanel->removeSelectedEntry(window);
+        break;
+    case IDC_OPEN_PLAYLIST:
+        listPanel->openPlaylistCommand(window);
+        break;
+    case IDC_SAVE_PLAYLIST:
+        listPanel->savePlaylistCommand(window);
+        break;
+    case IDC_CLEAR_PLAYLIST:
+        listPanel->clearPlaylist(window);
+        break;
+    case IDC_GO_TO_PLAYING_FOLDER:
+        listPanel->goToPlayingFolder();
+        break;
+    }
+}
+
+LRESULT onNotify(HWND window, NMHDR* header) {
+    if (!listPanel) return 0;
+    const bool explorer = header->idFrom == UINT_PTR(kExplorerId);
+    const bool playlist = header->idFrom == UINT_PTR(kPlaylistId);
+    if (!explorer && !playlist) return 0;
+    switch (header->code) {
+    case LVN_BEGINDRAG: {
+        NMLISTVIEW* drag = reinterpret_cast<NMLISTVIEW*>(header);
+        const int accepted = explorer ? listPanel->beginExplorerDrag(window, drag)
+                                      : listPanel->beginPlaylistDrag(window, drag);
+        if (accepted == 0) dragMode = explorer ? 1 : 2;
+        return 0;
+    }
+    case NM_RCLICK:
+        showMenuAtCursor(window, explorer ? IDM_EXPLORER : IDM_PLAYLIST, TPM_RIGHTALIGN);
+        return 0;
+    case NM_RETURN:
+        if (explorer) {
+            listPanel->activateExplorerEntry(window);
+        } else {
+            listPanel->activatePlaylistEntry(window);
+        }
+        return 0;
+    case NM_CLICK:
+        if (explorer) {
+            listPanel->showExplorerHint(window);
+        } else {
+            listPanel->showPlaylistFileText(window);
+        }
+        return 0;
+    }
+    return 0;
+}
+
+void onHorizontalScroll(HWND window, WPARAM wParam, HWND bar) {
+    if (!listPanel || !bar) return;
+    if (bar == mainWindow->volumeBar) {
+        listPanel->changeVolume(int(SendMessageA(bar, TBM_GETPOS, 0, 0)));
+    } else if (bar == mainWindow->seekBar) {
+        listPanel->seekPlaying(window, bar, LOWORD(wParam));
+    }
+}
+
+// Mouse coordinates as the drag operations take them: the two 16-bit halves, unsigned.
+void onDragMouse(HWND window, UINT message, LPARAM lParam) {
+    if (GetCapture() != window || !listPanel) return;
+    const int x = LOWORD(lParam), y = HIWORD(lParam);
+    if (message == WM_MOUSEMOVE) {
+        if (dragMode == 2) listPanel->movePlaylistDrag(window, x, y);
+        if (dragMode == 1) listPanel->moveExplorerDrag(window, x, y);
+        return;
+    }
+    if (dragMode == 2) listPanel->dropPlaylistDrag(window, x, y);
+    if (dragMode == 1) listPanel->dropExplorerDrag(window, x, y);
+    dragMode = 0;
+}
+
+void onDroppedFiles(HWND window, HDROP drop) {
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    HWND playlist = listPanel ? listPanel->playlistView : nullptr;
+    if (playlist) ListPanel::hideList(playlist);
+    for (UINT i = 0; i < count && listPanel; ++i) {
+        char path[260] = {};
+        if (DragQueryFileA(drop, i, path, sizeof path) == 0) continue;
+        listPanel->addDroppedFile(window, path, i + 1 == count);
+    }
+    DragFinish(drop);
+    if (playlist) ListPanel::showList(playlist);
+    SetForegroundWindow(window);
+}
+
 }  // namespace
 
+int32_t dragMode = 0;
+UINT taskbarCreatedMsg = 0;
+
+void showMenuAtCursor(HWND owner, int menuId, UINT alignment) {
+    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(menuId));
+    if (!menu) return;
+    POINT at;
+    GetCursorPos(&at);
+    TrackPopupMenu(GetSubMenu(menu, 0), alignment, at.x, at.y, 0, owner, nullptr);
+    DestroyMenu(menu);
+}
+
 void exitSequence(HWND window) {
-    if (!IsIconic(window)) storeWindowPosition(window);
-    settings->saveSettings();
+    saveState(window);
+    if (listPanel) listPanel->saveSavedList();
     if (mainWindow->ownerWnd) {
         HWND owner = mainWindow->ownerWnd;
         mainWindow->ownerWnd = nullptr;
@@ -34,15 +197,54 @@ void exitSequence(HWND window) {
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_CREATE:
+        taskbarCreatedMsg = RegisterWindowMessageA("TaskbarCreated");
+        return 0;
     case WM_DESTROY:
         exitSequence(window);
+        return 0;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // The window is never destroyed when the session ends: keep what the exit
+        // sequence would have kept.
+        if (wParam) {
+            saveState(window);
+            if (listPanel) listPanel->saveSavedList();
+        }
+        return 0;
+    case WM_SIZE:
+        if (wParam == SIZE_RESTORED) {
+            SetFocus(mainWindow->volumeBar);
+            SetForegroundWindow(window);
+        } else if (wParam == SIZE_MINIMIZED) {
+            ShowWindow(window, SW_HIDE);
+        }
         return 0;
     case WM_PAINT:
         paint(window);
         return 0;
+    case WM_NOTIFY:
+        return onNotify(window, reinterpret_cast<NMHDR*>(lParam));
+    case WM_COMMAND:
+        onCommand(window, LOWORD(wParam));
+        return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MINIMIZE) storeWindowPosition(window);
         break;
+    case WM_HSCROLL:
+        onHorizontalScroll(window, wParam, reinterpret_cast<HWND>(lParam));
+        return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        onDragMouse(window, message, lParam);
+        return 0;
+    case WM_RBUTTONUP:
+        showMenuAtCursor(window, IDM_MAIN, TPM_RIGHTALIGN | TPM_BOTTOMALIGN);
+        return 0;
+    case WM_DROPFILES:
+        onDroppedFiles(window, reinterpret_cast<HDROP>(wParam));
+        return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

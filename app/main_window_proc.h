@@ -3,7 +3,18 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Runs when the main window is destroyed; every step may run more than once.
+// Runs when the main window is destroyed; every step may run more than once (the status
+// window's exit posts the destroy message, and destroying the owner delivers it again).
 void exitSequence(HWND window);
+
+// A menu of the resources at the cursor, its first sub-menu tracked with the owner.
+void showMenuAtCursor(HWND owner, int menuId, UINT alignment);
+
+// 0 no drag, 1 an explorer row is being dragged, 2 a playlist row.
+extern int32_t dragMode;
+// The shell's "TaskbarCreated" message, 0 until the main window exists.
+extern UINT taskbarCreatedMsg;

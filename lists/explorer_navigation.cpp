@@ -86,21 +86,8 @@ void ListPanel::activateExplorerEntry(HWND) {
             clearExplorer();
             listFolder();
         }
-    } else if (e.type == ListEntry::CdTrack) {
-        FileInfoBlock block = {};
-        block.fileFormat = kFileFormatCdTrack;
-        block.cdDrive = e.cdDrive;
-        block.cdTrack = e.cdTrack;
-        block.length = e.seconds;
-        startSong(e.name, &block, explorerView, ExplorerList, row, e.dir);
-    } else if (e.inGroup(ListEntry::PlayableGroup)) {
-        FileInfoBlock block;
-        char path[MAX_PATH];
-        if (joinPath(path, sizeof path, e.dir, e.name) && fillFileInfo(path, &block)) {
-            startSong(e.name, &block, explorerView, ExplorerList, row, e.dir);
-        } else {
-            resetPlaying();
-        }
+    } else if (e.type == ListEntry::CdTrack || e.inGroup(ListEntry::PlayableGroup)) {
+        playRow(ExplorerList, row);
     } else if (e.inGroup(ListEntry::PlaylistGroup)) {
         // Reading it into the playlist comes with the playlist's M3U files.
         resetPlaying();

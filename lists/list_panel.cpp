@@ -159,6 +159,7 @@ int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDi
 
     player = new (std::nothrow) Player();
     if (!player) return 2;
+    player->events = playerEvents();
     if (player->startUp(mainWnd, instance) != 0) return 2;
 
     enterFolder(startDir);
@@ -262,9 +263,4 @@ void ListPanel::emptyList(HWND view) {
         if (!ListView_DeleteItem(view, 0)) return;
         delete entry;
     }
-}
-
-void ListPanel::advanceAtEnd() {
-    if (player) player->releaseFinished();
-    resetPlaying();
 }

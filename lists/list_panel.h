@@ -12,6 +12,7 @@
 #include "components/sinku/sinku_api.h"
 #include "lists/list_entry.h"
 #include "lists/order_record.h"
+#include "player/player.h"
 
 class ListPanel {
 public:
@@ -66,11 +67,45 @@ public:
     int buildPlayOrder();
     int rearrangePlayOrder();
     void applyPlayModes();
+    // The playing state and the order go; the sound, if any, plays on.
     void resetPlaying();
+    // Only the playing state (list, row, folder, name) goes.
+    void clearPlayingState();
 
-    // The end of a song. Until the play modes are built this ends playback as mode 0
-    // does: the finished track is released and the playing state reset.
+    // What the main window's buttons, menus and bars reach.
+    void playSelectedEntry();
+    void stopPlaying();
+    void pausePlaying();
+    // The paused song of the playing row; a paused song whose row left its list is
+    // resumed all the same.
+    void resumePlaying();
+    void changeVolume(int position);
+    void seekPlaying(HWND repaintWindow, HWND seekBar, int code);
+    // Next and previous always step through the order and wrap, whatever the mode.
+    void playNext();
+    void playPrevious();
+    // The end of a song: the next one as the playing list's play mode says.
     void advanceAtEnd();
+    // The playlist: its editing, its M3U files and the saved list, and dragging rows
+    // into and within it. A begin drag returns 0 when the drag was taken.
+    void addExplorerEntry(HWND mainWnd, int row);
+    void addDroppedFile(HWND mainWnd, const char* path, bool last);
+    int activatePlaylistEntry(HWND mainWnd);
+    void removeSelectedEntry(HWND mainWnd);
+    void clearPlaylist(HWND mainWnd);
+    void showPlaylistFileText(HWND mainWnd);
+    void openPlaylistCommand(HWND mainWnd);
+    void savePlaylistCommand(HWND mainWnd);
+    void saveSavedList();
+    int beginExplorerDrag(HWND mainWnd, NMLISTVIEW* drag);
+    void moveExplorerDrag(HWND mainWnd, int x, int y);
+    void dropExplorerDrag(HWND mainWnd, int x, int y);
+    int beginPlaylistDrag(HWND mainWnd, NMLISTVIEW* drag);
+    void movePlaylistDrag(HWND mainWnd, int x, int y);
+    void dropPlaylistDrag(HWND mainWnd, int x, int y);
+
+    // Wires a Player to this owner.
+    PlayerEvents playerEvents();
 
     // The list view of a list number, or null.
     HWND viewOf(int list) const;
@@ -119,6 +154,14 @@ private:
     // Plays a song of a list row and, when it started, records it as playing and builds
     // the order; otherwise the playing state is reset. True when it plays.
     bool startSong(const char* name, FileInfoBlock* block, HWND notify, int list, int row, const char* dir);
+    // A CD track or playable file of a row, as a double click plays it.
+    bool playRow(int list, int row);
+    // The first slot of the order that holds the playing row, or 0.
+    int currentSlot() const;
+    // Plays slot k of the order for list; the playing state was cleared by the caller.
+    void startOrderSlot(int list, int k);
+    // k moved by step through the order, wrapping at both ends.
+    void stepOrder(int step);
 };
 
 extern ListPanel* listPanel;

@@ -8,6 +8,7 @@
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "lists/list_panel.h"
+#include "player/player.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ LRESULT handle(int list, HWND view, UINT message, WPARAM wParam, LPARAM lParam) 
             if (list == ListPanel::ExplorerList) listPanel->activateExplorerEntry(GetParent(view));
             break;
         case MM_MCINOTIFY:
-            if (wParam == MCI_NOTIFY_SUCCESSFUL) listPanel->advanceAtEnd();
+            // The end of a MIDI song started from this list.
+            if (player) player->onSequencerNotify(wParam, lParam);
             break;
         case WM_DESTROY:
             // The entries go with the view; no one reads them afterwards.

@@ -144,19 +144,12 @@ void ListPanel::applyPlayModes() {
             if (rearrangePlayOrder() != 0) resetPlaying();
         }
     }
-    if (player) {
-        player->nowPlaying.explorerMode = settings->MP;
-        player->nowPlaying.playlistMode = settings->PP;
-        InvalidateRect(player->panelWindow, nullptr, TRUE);
-    }
+    if (player) player->panel.showPlayModes(settings->MP, settings->PP);
     setBusy(false);
 }
 
 void ListPanel::resetPlaying() {
-    playingList = NoList;
-    playingIndex = -1;
-    playingDir[0] = '\0';
-    playingName[0] = '\0';
+    clearPlayingState();
     delete[] order;
     order = nullptr;
     orderCount = 0;

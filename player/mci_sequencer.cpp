@@ -74,3 +74,7 @@ uint32_t sequencerPositionMs(uint32_t device) {
     send(device, MCI_STATUS, MCI_STATUS_ITEM, &status);
     return uint32_t(status.dwReturn);
 }
+
+const SequencerCalls mciSequencer = {startSequencer, pauseSequencer,  resumeSequencer,    seekSequencer,
+                                     stopSequencer,  closeSequencer,  sequencerPositionMs};
+const SequencerCalls* sequencer = &mciSequencer;

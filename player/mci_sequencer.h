@@ -20,3 +20,18 @@ void seekSequencer(uint32_t device, uint32_t ms, HWND notifyWindow);
 void stopSequencer(uint32_t device);
 void closeSequencer(uint32_t device);
 uint32_t sequencerPositionMs(uint32_t device);
+
+// The operations the player calls, replaceable as a whole: the tests put a sequencer of
+// their own in place, since this machine has no MIDI output.
+struct SequencerCalls {
+    uint32_t (*start)(const char* path, HWND notifyWindow, uint32_t* lengthMs);
+    void (*pause)(uint32_t device);
+    void (*resume)(uint32_t device, HWND notifyWindow);
+    void (*seek)(uint32_t device, uint32_t ms, HWND notifyWindow);
+    void (*stop)(uint32_t device);
+    void (*close)(uint32_t device);
+    uint32_t (*positionMs)(uint32_t device);
+};
+extern const SequencerCalls mciSequencer;
+// mciSequencer unless a test replaced it.
+extern const SequencerCalls* sequencer;

@@ -4,7 +4,6 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
-#include "player/player.h"
 #include "settings/settings.h"
 
 namespace {

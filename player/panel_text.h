@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct NowPlaying;
+#include "player/now_playing.h"
 
 // "REPEAT", "1-REPEAT", "RANDOM" or "NOTHING" for a play-mode setting (the lowest of
 // bits 1, 2 and 4 decides).

@@ -3,12 +3,16 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstring>
+
 #include "app/main_window.h"
 #include "engine/include/bass.h"
 #include "engine/include/basscd.h"
-#include "lists/list_panel.h"
+#include "formats/cp932.h"
 #include "player/mci_sequencer.h"
 #include "player/player.h"
+
+
 
 namespace {
 
@@ -36,6 +40,8 @@ uint32_t storedChannelType(uint32_t code) { return (code & kTypeWaveBit) ? kType
 int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindow) {
     if (!displayName || !block || !notifyWindow) return kNotStarted;
     if (channelType != 0) stop();
+    formats::cp932CopyCut(this->displayName, sizeof this->displayName, displayName, std::strlen(displayName));
+    this->notifyWindow = notifyWindow;
     nowPlaying.tags = {};
     readTags(tagLibrary, block, &nowPlaying.tags);
 
@@ -48,11 +54,11 @@ int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindo
         result = openLibraryChannel(*block);
     }
     if (result != 0) {
-        updatePanel(PanelEvent::Stopped);
+        showStopped();
         return kNotStarted;
     }
     setVolume(int(SendMessageA(mainWindow->volumeBar, TBM_GETPOS, 0, 0)));
-    updatePanel(PanelEvent::Started, displayName, block, &nowPlaying.tags);
+    panel.updatePanel(PanelEvent::Started, displayName, block, ::typeNameFor(formats, channelType));
     return 0;
 }
 
@@ -84,7 +90,7 @@ int Player::openCdTrack(FileInfoBlock& block) {
 
 int Player::openMidiSequencer(FileInfoBlock& block, HWND notifyWindow) {
     uint32_t lengthMs = 0;
-    const uint32_t device = startSequencer(block.path, notifyWindow, &lengthMs);
+    const uint32_t device = sequencer->start(block.path, notifyWindow, &lengthMs);
     if (!device) return kNotStarted;
     block.length = (double(lengthMs) + 500) * 0.001;
     engine = kEngineNone;
@@ -123,27 +129,41 @@ void Player::freeTrack(bool stopFirst) {
         channel = 0;
     } else if (channelType == kTypeMidi) {
         if (stopFirst) {
-            stopSequencer(mciDevice);
+            sequencer->stop(mciDevice);
         } else {
-            closeSequencer(mciDevice);
+            sequencer->close(mciDevice);
         }
     }
+    showStopped();
+}
+
+void Player::showStopped() {
+    mciDevice = 0;
+    channelType = 0;
+    lastPositionMs = 0;
+    panel.updatePanel(PanelEvent::Stopped);
 }
 
 void Player::stop() {
     freeTrack(true);
-    updatePanel(PanelEvent::Stopped);
-    if (listPanel) {
-        listPanel->playingList = 0;
-        listPanel->playingIndex = -1;
-        listPanel->playingDir[0] = '\0';
-        listPanel->playingName[0] = '\0';
-    }
+    if (events.stopped) events.stopped(events.owner);
 }
 
-void Player::releaseFinished() {
-    freeTrack(false);
-    updatePanel(PanelEvent::Stopped);
+void Player::releaseFinished() { freeTrack(false); }
+
+void Player::trackEnded() {
+    if (events.ended) events.ended(events.owner);
+}
+
+void Player::onEndSyncMessage(WPARAM sync) {
+    if (usesLibrary(engine) && endSync != 0 && sync == endSync) trackEnded();
+}
+
+void Player::onSequencerNotify(WPARAM code, LPARAM device) {
+    if (code == MCI_NOTIFY_SUCCESSFUL && channelType == kTypeMidi && !usesLibrary(engine) && mciDevice != 0 &&
+        uint32_t(device) == mciDevice) {
+        trackEnded();
+    }
 }
 
 void Player::pause() {
@@ -151,19 +171,21 @@ void Player::pause() {
     if (usesLibrary(engine)) {
         BASS_ChannelPause(channel);
     } else if (channelType == kTypeMidi) {
-        pauseSequencer(mciDevice);
+        sequencer->pause(mciDevice);
     }
-    updatePanel(PanelEvent::Paused);
+    panel.updatePanel(PanelEvent::Paused);
 }
 
-void Player::resume(const char* displayName, HWND notifyWindow) {
+void Player::resume(const char* name, HWND notify) {
     if (nowPlaying.state != 2) return;
+    if (!name) name = displayName;
+    if (!notify) notify = notifyWindow;
     if (usesLibrary(engine)) {
         BASS_ChannelPlay(channel, FALSE);
     } else if (channelType == kTypeMidi) {
-        resumeSequencer(mciDevice, notifyWindow);
+        sequencer->resume(mciDevice, notify);
     }
-    updatePanel(PanelEvent::Resumed, displayName);
+    panel.updatePanel(PanelEvent::Resumed, name);
 }
 
 void Player::setVolume(int position) {
@@ -180,7 +202,7 @@ void Player::seek(HWND repaintWindow, HWND notifyWindow, HWND seekBar, int code)
     int position = int(SendMessageA(seekBar, TBM_GETPOS, 0, 0));
     SendMessageA(seekBar, TBM_CLEARSEL, FALSE, 0);
     SendMessageA(seekBar, TBM_SETSELEND, FALSE, position);
-    InvalidateRect(repaintWindow, &seekBarRect, TRUE);
+    InvalidateRect(repaintWindow, &panel.seekBarRect, TRUE);
     if (channelType == 0) return;
     if (code == TB_THUMBTRACK) {
         // The time text follows the dragged thumb; the track moves when it is let go.
@@ -196,14 +218,14 @@ void Player::seek(HWND repaintWindow, HWND notifyWindow, HWND seekBar, int code)
     const int maximum = int(SendMessageA(seekBar, TBM_GETRANGEMAX, 0, 0));
     if (position < 0) position = 0;
     if (position >= maximum) {
-        advanceAtEndOfTrack();
+        trackEnded();
         return;
     }
     if (usesLibrary(engine)) {
         const QWORD bytes = BASS_ChannelSeconds2Bytes(channel, float(position));
         BASS_ChannelSetPosition(channel, bytes == kAllBits ? 0 : bytes);
     } else if (channelType == kTypeMidi) {
-        seekSequencer(mciDevice, uint32_t(position) * 1000, notifyWindow);
+        sequencer->seek(mciDevice, uint32_t(position) * 1000, notifyWindow ? notifyWindow : this->notifyWindow);
     }
     updatePosition();
 }
@@ -211,4 +233,16 @@ void Player::seek(HWND repaintWindow, HWND notifyWindow, HWND seekBar, int code)
 int32_t Player::positionMs() {
     if (!usesLibrary(engine)) return lastPositionMs;
     return int32_t(double(BASS_ChannelBytes2Seconds(channel, BASS_ChannelGetPosition(channel))) * 1000);
+}
+
+void Player::updatePosition() {
+    double s;
+    if (usesLibrary(engine)) {
+        s = BASS_ChannelBytes2Seconds(channel, BASS_ChannelGetPosition(channel));
+        lastPositionMs = int32_t(s * 1000);
+    } else {
+        lastPositionMs = int32_t(sequencer->positionMs(mciDevice));
+        s = lastPositionMs * 0.001;
+    }
+    panel.updatePosition(s);
 }

@@ -7,30 +7,16 @@
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "engine/include/bass.h"
-#include "platform/window_class.h"
 
 Player* player = nullptr;
 
-int32_t positionShown = 0;
 int32_t lastPositionMs = 0;
 bool midiViaPlugin = false;
 bool seeking = false;
 
 namespace {
 
-constexpr char panelClass[] = "MUSIC_PLAYER_PLAY";
-constexpr int panelControlId = 3;
 constexpr DWORD kVolumeMaximum = 255;
-
-HWND createPanelWindow(HWND mainWnd, HINSTANCE instance) {
-    RECT client = {};
-    GetClientRect(mainWnd, &client);
-    const int width = (client.right / 16) * 4;
-    const int height = client.bottom - layout.bottomBand - layout.topBand;
-    return CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT, panelClass, "", WS_CHILD | WS_VISIBLE,
-                           client.right - width, client.top + layout.topBand, width, height, mainWnd,
-                           reinterpret_cast<HMENU>(INT_PTR(panelControlId)), instance, nullptr);
-}
 
 bool startAudioLibrary(HWND panelWindow) {
     if (HIWORD(BASS_GetVersion()) != BASSVERSION) return false;
@@ -42,7 +28,8 @@ bool startAudioLibrary(HWND panelWindow) {
 }  // namespace
 
 Player::Player()
-    : panelWindow(nullptr),
+    : events(),
+      panel(),
       cdLock(nullptr),
       mixer(nullptr),
       mixerControlId(0),
@@ -53,11 +40,9 @@ Player::Player()
       engine(kEngineNone),
       nowPlaying(),
       channelType(0),
-      panelFont(nullptr),
       mciDevice(0),
-      timeTextRect(),
-      seekBarRect() {
-    positionShown = 0;
+      displayName(),
+      notifyWindow(nullptr) {
     lastPositionMs = 0;
     midiViaPlugin = false;
     seeking = false;
@@ -65,24 +50,13 @@ Player::Player()
 
 int Player::startUp(HWND mainWnd, HINSTANCE instance) {
     cdLock = CreateSemaphoreA(nullptr, 1, 1, nullptr);
-    panelFont = CreateFontA(layout.panelFontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
-    if (!registerWindowClass(instance, panelClass, panelProc)) return 12;
-    panelWindow = createPanelWindow(mainWnd, instance);
-    if (!panelWindow) return 12;
+    if (panel.create(mainWnd, instance, this) != 0) return 12;
     findMixerVolume();
-    if (!startAudioLibrary(panelWindow)) return 12;
+    if (!startAudioLibrary(panel.window)) return 12;
     loadPlugins();
     if (!tagLibrary.load(mainWindow->exeDir)) return 12;
 
-    const LONG w = mainWindow->clientWidth, h = mainWindow->clientHeight;
-    timeTextRect = {w - layout.timeRight - 16, h - layout.bottomBand, w, h};
-    seekBarRect.left = w - layout.seekWidth - layout.timeRight - 16;
-    seekBarRect.top = h - (layout.bottomBand - layout.seekHeight) / 2 - layout.seekHeight + 2;
-    seekBarRect.right = seekBarRect.left + layout.seekWidth;
-    seekBarRect.bottom = seekBarRect.top + layout.seekHeight;
-
-    updatePanel(PanelEvent::Stopped);
+    panel.updatePanel(PanelEvent::Stopped);
     return 0;
 }
 
@@ -120,8 +94,7 @@ void Player::shutDown() {
     channelType = 0;
     if (cdLock) CloseHandle(cdLock);
     cdLock = nullptr;
-    if (panelFont) DeleteObject(panelFont);
-    panelFont = nullptr;
+    panel.release();
     if (mixer) mixerClose(mixer);
     mixer = nullptr;
     delete[] mixerValues;

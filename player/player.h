@@ -12,24 +12,20 @@
 
 #include "components/sinku/file_info_block.h"
 #include "player/format_table.h"
+#include "player/now_playing.h"
+#include "player/now_playing_panel.h"
 #include "player/tag_library.h"
 #include "player/tag_record.h"
 
-// The now-playing block, cleared as a whole (but the mode copies) when playback stops.
-struct NowPlaying {
-    int32_t lengthSeconds;
-    int32_t state;  // 0 stopped, 1 playing, 2 paused
-    int8_t explorerMode;
-    int8_t playlistMode;
-    char titleText[64];
-    char artistText[64];
-    char typeText[64];
-    char ratesText[64];
-    char lengthText[64];
-    TagRecord tags;
+// How the Player tells its owner what happened to the loaded track.
+struct PlayerEvents {
+    void* owner;
+    // stop() freed the track: the owner unties it from its lists.
+    void (*stopped)(void* owner);
+    // The track reached its end (or the seek bar was let go at its end); it is still
+    // loaded, for the owner to release and go on.
+    void (*ended)(void* owner);
 };
-
-enum class PanelEvent { Stopped, Paused, Resumed, Started };
 
 class Player {
 public:
@@ -51,9 +47,10 @@ public:
     // name is what the status texts show; the notify window receives the MCI
     // sequencer's end of a MIDI track.
     int play(const char* displayName, FileInfoBlock* block, HWND notifyWindow);
-    // Stops and frees the track and clears the list owner's playing state.
+    // Stops and frees the track and tells the owner (events.stopped).
     void stop();
     void pause();
+    // A null name or window: those the track was started with.
     void resume(const char* displayName, HWND notifyWindow);
     // Frees a track that has ended; the list owner's playing state stays.
     void releaseFinished();
@@ -62,10 +59,16 @@ public:
     // Follows the seek bar: code is the scroll code of the bar's message.
     void seek(HWND repaintWindow, HWND notifyWindow, HWND seekBar, int code);
     int32_t positionMs();
-
-    void updatePanel(PanelEvent event, const char* displayName = nullptr, const FileInfoBlock* block = nullptr,
-                     const TagRecord* tags = nullptr);
+    // Measures the position and shows it on the panel.
     void updatePosition();
+
+    // The end-of-track message the audio library posted to the panel (wParam is the
+    // sync's handle), and the sequencer's notification to a list view. Each counts
+    // only for the track loaded now: one that arrives late, after another track was
+    // started, is dropped.
+    void onEndSyncMessage(WPARAM sync);
+    void onSequencerNotify(WPARAM code, LPARAM device);
+    bool isPaused() const { return nowPlaying.state == 2; }
 
     bool findTypeByExtension(const char* path, uint32_t* channelType);
     // Seconds measured through the library: tracker modules, and MIDI while a plug-in
@@ -80,7 +83,8 @@ public:
     // Whole seconds of a CD track.
     bool cdTrackLength(int32_t drive, int32_t track, uint32_t* seconds);
 
-    HWND panelWindow;
+    PlayerEvents events;
+    NowPlayingPanel panel;
     HANDLE cdLock;
     HMIXER mixer;
     uint32_t mixerControlId;
@@ -93,10 +97,10 @@ public:
     TagLibrary tagLibrary;
     NowPlaying nowPlaying;
     uint32_t channelType;
-    HFONT panelFont;
     uint32_t mciDevice;
-    RECT timeTextRect;
-    RECT seekBarRect;
+    // What resume uses when its caller no longer knows the track (its row left the list).
+    char displayName[260];
+    HWND notifyWindow;
 
 private:
     void findMixerVolume();
@@ -106,25 +110,16 @@ private:
     int openLibraryChannel(FileInfoBlock& block);
     // Starts a created channel: the length into the block, the end sync, the play.
     bool startChannel(uint32_t handle, FileInfoBlock& block);
-    // The shared first step of stop and releaseFinished.
+    // The shared first step of stop and releaseFinished; the stopped state follows.
     void freeTrack(bool stopFirst);
-    void setSeekBarEnabled(bool enabled);
+    void showStopped();
+    void trackEnded();
 };
 
 extern Player* player;
 
 // Module values, reset when a Player is constructed.
-extern int32_t positionShown;   // whole seconds at which the seek bar was last stepped
 extern int32_t lastPositionMs;  // the last position measured
 extern bool midiViaPlugin;      // a plug-in plays MIDI, not the MCI sequencer
 extern bool seeking;            // the seek bar's thumb is being dragged
 
-// Posted by the audio library to the panel window at the end of a track.
-constexpr UINT kEndOfTrackMessage = WM_USER + 30;
-
-// The list owner's advance at the end of a track (also a seek to the bar's end).
-void advanceAtEndOfTrack();
-
-// The panel window's procedure, and the panel's timer procedure.
-LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void CALLBACK panelTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);

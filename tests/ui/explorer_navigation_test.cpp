@@ -184,24 +184,6 @@ TEST(ExplorerNavigation, BothListsShowTheWallpaperUnderTheirRows) {
     }
 }
 
-TEST(ExplorerNavigation, OnlyASuccessfulSequencerNotificationEndsTheSong) {
-    TempFolder temp;
-    makeWave(temp.file("song.wav"), 20);
-    UiApp app(temp.path());
-    ASSERT_EQ(app.result(), 0);
-    settings->MP = 0;
-    activate(rowNamed("song.wav"));
-    ASSERT_EQ(listPanel->playingList, 1);
-
-    SendMessageA(listPanel->explorerView, MM_MCINOTIFY, MCI_NOTIFY_ABORTED, 0);
-    SendMessageA(listPanel->explorerView, MM_MCINOTIFY, MCI_NOTIFY_FAILURE, 0);
-    EXPECT_EQ(listPanel->playingList, 1);
-    EXPECT_EQ(player->nowPlaying.state, 1);
-    SendMessageA(listPanel->explorerView, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, 0);
-    expectNothingPlaying();
-    EXPECT_EQ(player->nowPlaying.state, 0);
-}
-
 TEST(ExplorerNavigation, AButtonPressedInAListMakesItTheFocusList) {
     TempFolder temp;
     UiApp app(temp.path());
@@ -209,9 +191,12 @@ TEST(ExplorerNavigation, AButtonPressedInAListMakesItTheFocusList) {
     EXPECT_EQ(listPanel->focusList, 0);
     // The list view follows a right press until the button comes up.
     for (HWND view : {listPanel->playlistView, listPanel->explorerView}) {
-        PostMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
-        SendMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
-        pumpMessages();
+        // The release shows the list's menu, which is closed again.
+        menuOpenedBy([view] {
+            PostMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+            SendMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+            pumpMessages();
+        });
         EXPECT_EQ(listPanel->focusList, view == listPanel->playlistView ? 2 : 1);
     }
 }

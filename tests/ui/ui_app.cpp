@@ -93,6 +93,34 @@ std::string windowTitle() {
 
 std::string titleFor(const std::string& folder) { return folder + " - MusicPlayer「Velmora」"; }
 
+namespace {
+
+std::vector<unsigned>* openedMenu = nullptr;
+
+// Runs inside the menu's own loop: reads the menu of the popup window, then ends it.
+void CALLBACK readAndCloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND popup = FindWindowA("#32768", nullptr);
+    if (!popup) return;
+    KillTimer(nullptr, id);
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+    for (int i = 0, n = GetMenuItemCount(menu); i < n && openedMenu; ++i) {
+        openedMenu->push_back(GetMenuItemID(menu, i) == UINT(-1) ? 0 : GetMenuItemID(menu, i));
+    }
+    EndMenu();
+}
+
+}  // namespace
+
+std::vector<unsigned> menuOpenedBy(const std::function<void()>& action) {
+    std::vector<unsigned> ids;
+    openedMenu = &ids;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, readAndCloseMenu);
+    action();
+    KillTimer(nullptr, timer);
+    openedMenu = nullptr;
+    return ids;
+}
+
 void selectRow(HWND view, int row) {
     ListView_SetItemState(view, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetItemState(view, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);

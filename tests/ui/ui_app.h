@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ int rowNamed(const std::string& name);
 
 std::string windowTitle();
 std::string titleFor(const std::string& folder);
+
+// Runs action, which may open a popup menu, and closes any menu it opened: the ids of
+// the menu's items in order (0 for a separator), empty when no menu opened.
+std::vector<unsigned> menuOpenedBy(const std::function<void()>& action);
 
 // Selects a row and double-clicks it through the list's own procedure.
 void doubleClickRow(HWND view, int row);

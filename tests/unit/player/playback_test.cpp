@@ -261,7 +261,7 @@ TEST_F(Playback, TheEndOfATrackIsReportedOnce) {
     Player& p = h.p();
     endMessages = 0;
     panelBaseProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(p.panelWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingPanelProc)));
+        SetWindowLongPtrA(p.panel.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingPanelProc)));
     ASSERT_EQ(play("player_short.wav", kFileFormatWave), 0);
     markPlaying();
     ASSERT_TRUE(h.pumpUntil([] { return endMessages > 0; }));

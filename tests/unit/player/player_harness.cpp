@@ -46,6 +46,7 @@ PlayerHarness::PlayerHarness(int windowSize) {
 
     listPanel = new ListPanel();
     player = new Player();
+    player->events = listPanel->playerEvents();
 }
 
 PlayerHarness::~PlayerHarness() {

@@ -34,10 +34,10 @@ TEST(PlayerStartUp, ShowsTheStoppedStateWithTheBuiltInTypes) {
     EXPECT_FALSE(midiViaPlugin);
 
     char className[32] = {};
-    GetClassNameA(p.panelWindow, className, sizeof className);
+    GetClassNameA(p.panel.window, className, sizeof className);
     EXPECT_STREQ(className, "MUSIC_PLAYER_PLAY");
-    EXPECT_EQ(GetParent(p.panelWindow), mainWindow->mainWnd);
-    EXPECT_EQ(GetDlgCtrlID(p.panelWindow), 3);
+    EXPECT_EQ(GetParent(p.panel.window), mainWindow->mainWnd);
+    EXPECT_EQ(GetDlgCtrlID(p.panel.window), 3);
 
     EXPECT_EQ(p.nowPlaying.state, 0);
     EXPECT_STREQ(p.nowPlaying.titleText, "－－－－－");
@@ -91,7 +91,7 @@ TEST_P(PanelGeometry, RightQuarterBetweenTheBands) {
     ASSERT_EQ(mainWindow->clientWidth, layout.requestedWidth);
     ASSERT_EQ(mainWindow->clientHeight, layout.requestedHeight);
     RECT r;
-    GetWindowRect(h.p().panelWindow, &r);
+    GetWindowRect(h.p().panel.window, &r);
     MapWindowPoints(nullptr, mainWindow->mainWnd, reinterpret_cast<POINT*>(&r), 2);
     const int w = layout.requestedWidth, height = layout.requestedHeight;
     EXPECT_EQ(r.right - r.left, (w / 16) * 4);

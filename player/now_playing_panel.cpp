@@ -1,0 +1,255 @@
+#include "player/now_playing_panel.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "app/main_window_proc.h"
+#include "formats/cp932.h"
+#include "lists/random.h"
+#include "player/panel_text.h"
+#include "player/player.h"
+#include "player/rates_text.h"
+#include "player/sprite.h"
+#include "platform/window_class.h"
+#include "res/resource_ids.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr char kPanelClass[] = "MUSIC_PLAYER_PLAY";
+constexpr int kPanelControlId = 3;
+constexpr UINT_PTR kPositionTimer = 1;
+constexpr UINT_PTR kSpriteTimer = 2;
+constexpr UINT kTickMs = 250;
+constexpr char kPlaceholder[] = "－－－－－";
+
+template <size_t N>
+void copyCut(char (&out)[N], const char* text) {
+    formats::cp932CopyCut(out, N, text, std::strlen(text));
+}
+
+// The status texts hold at most 63 bytes of the playing text.
+void setPlayingStatus(const char* displayName) {
+    char text[320];
+    std::snprintf(text, sizeof text, "♪%s を再生中...", displayName ? displayName : "");
+    formats::cp932CopyCut(mainWindow->statusText, 64, text, std::strlen(text));
+}
+
+int clampToBar(HWND bar, int position) {
+    const int maximum = int(SendMessageA(bar, TBM_GETRANGEMAX, 0, 0));
+    return position < 0 ? 0 : position > maximum ? maximum : position;
+}
+
+NowPlayingPanel* panelOf(HWND window) {
+    return reinterpret_cast<NowPlayingPanel*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+Player* ownerOf(HWND window) {
+    NowPlayingPanel* panel = panelOf(window);
+    return panel && player && &player->panel == panel ? player : nullptr;
+}
+
+LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        if (NowPlayingPanel* panel = panelOf(window)) {
+            panel->paint(window);
+            return 0;
+        }
+        break;
+    case WM_RBUTTONUP:
+        // The main window's menu: its commands reach the main window.
+        showMenuAtCursor(mainWindow ? mainWindow->mainWnd : GetParent(window), IDM_MAIN,
+                         TPM_RIGHTALIGN | TPM_BOTTOMALIGN);
+        return 0;
+    case kEndOfTrackMessage:
+        if (Player* owner = ownerOf(window)) owner->onEndSyncMessage(wParam);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void CALLBACK panelTimerProc(HWND window, UINT, UINT_PTR id, DWORD) {
+    if (id == kSpriteTimer) {
+        stepSprite();
+    } else if (id == kPositionTimer && !seeking) {
+        if (Player* owner = ownerOf(window)) owner->updatePosition();
+    }
+}
+
+}  // namespace
+
+int NowPlayingPanel::create(HWND mainWnd, HINSTANCE instance, Player* owner) {
+    owner_ = owner;
+    font = CreateFontA(layout.panelFontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
+    if (!registerWindowClass(instance, kPanelClass, panelProc)) return 12;
+    RECT client = {};
+    GetClientRect(mainWnd, &client);
+    const int width = (client.right / 16) * 4;
+    const int height = client.bottom - layout.bottomBand - layout.topBand;
+    window = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT, kPanelClass, "", WS_CHILD | WS_VISIBLE,
+                             client.right - width, client.top + layout.topBand, width, height, mainWnd,
+                             reinterpret_cast<HMENU>(INT_PTR(kPanelControlId)), instance, nullptr);
+    if (!window) return 12;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+
+    const LONG w = mainWindow->clientWidth, h = mainWindow->clientHeight;
+    timeTextRect = {w - layout.timeRight - 16, h - layout.bottomBand, w, h};
+    seekBarRect.left = w - layout.seekWidth - layout.timeRight - 16;
+    seekBarRect.top = h - (layout.bottomBand - layout.seekHeight) / 2 - layout.seekHeight + 2;
+    seekBarRect.right = seekBarRect.left + layout.seekWidth;
+    seekBarRect.bottom = seekBarRect.top + layout.seekHeight;
+
+    loadSprite(window, instance);
+    SetTimer(window, kSpriteTimer, kTickMs, panelTimerProc);
+    return 0;
+}
+
+void NowPlayingPanel::release() {
+    if (window) {
+        KillTimer(window, kSpriteTimer);
+        KillTimer(window, kPositionTimer);
+        // A message the library posted late finds no panel to act for.
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    }
+    releaseSprite();
+    if (font) DeleteObject(font);
+    font = nullptr;
+    owner_ = nullptr;
+}
+
+void NowPlayingPanel::paint(HWND target) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(target, &ps);
+    const RECT& r = ps.rcPaint;
+    if (mainWindow && mainWindow->wallpaperDc) {
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mainWindow->wallpaperDc,
+               r.left + layout.panelBackX, r.top + layout.panelBackY, SRCCOPY);
+    }
+    if (owner_) drawPanelText(dc, owner_->nowPlaying, font);
+    paintSprite(dc);
+    EndPaint(target, &ps);
+}
+
+void NowPlayingPanel::setSeekBarEnabled(bool enabled) {
+    HWND bar = mainWindow->seekBar;
+    const LONG_PTR style = GetWindowLongPtrA(bar, GWL_STYLE);
+    SetWindowLongPtrA(bar, GWL_STYLE, enabled ? style & ~LONG_PTR(WS_DISABLED) : style | WS_DISABLED);
+    SetWindowPos(bar, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void NowPlayingPanel::startPositionTimer() { SetTimer(window, kPositionTimer, kTickMs, panelTimerProc); }
+
+void NowPlayingPanel::stopPositionTimer() { KillTimer(window, kPositionTimer); }
+
+void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, const FileInfoBlock* block,
+                                  const char* typeName) {
+    NowPlaying& n = owner_->nowPlaying;
+    n.explorerMode = settings->MP;
+    n.playlistMode = settings->PP;
+    HWND bar = mainWindow->seekBar;
+
+    switch (event) {
+    case PanelEvent::Stopped: {
+        n.state = 0;
+        positionShown = 0;
+        copyCut(mainWindow->timeText, "--:--/--:--");
+        SendMessageA(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
+        SendMessageA(bar, TBM_SETPOS, TRUE, 0);
+        SendMessageA(bar, TBM_CLEARTICS, TRUE, 0);
+        setSeekBarEnabled(false);
+        stopPositionTimer();
+        copyCut(mainWindow->statusText, "♪停止中...");
+        const int8_t explorerMode = n.explorerMode, playlistMode = n.playlistMode;
+        n = NowPlaying();
+        n.explorerMode = explorerMode;
+        n.playlistMode = playlistMode;
+        copyCut(n.titleText, kPlaceholder);
+        copyCut(n.artistText, kPlaceholder);
+        copyCut(n.typeText, kPlaceholder);
+        copyCut(n.ratesText, "－－/－－");
+        copyCut(n.lengthText, "--:--");
+        rememberWalk();
+        setSprite(0, 1, 2);
+        break;
+    }
+    case PanelEvent::Paused:
+        n.state = 2;
+        stopPositionTimer();
+        copyCut(mainWindow->statusText, "♪一時停止中...");
+        rememberWalk();
+        setSprite(int8_t(3 + randomNext31() % 3), 1, 2);
+        break;
+    case PanelEvent::Resumed:
+        n.state = 1;
+        startPositionTimer();
+        setPlayingStatus(displayName);
+        setSprite(sprite.savedMode, 1, sprite.savedFacing);
+        break;
+    case PanelEvent::Started: {
+        n.state = 1;
+        char baseName[64];
+        const size_t nameLength = std::strlen(displayName);
+        const ptrdiff_t dot = formats::cp932FindLast(displayName, nameLength, '.');
+        formats::cp932CopyCut(baseName, sizeof baseName, displayName, dot < 0 ? nameLength : size_t(dot));
+
+        // The bar's range is 16-bit; a longer track keeps the time text right.
+        const int seconds = int(block->length);
+        SendMessageA(bar, TBM_SETRANGE, FALSE, MAKELPARAM(0, seconds > 0xFFFF ? 0xFFFF : seconds));
+        SendMessageA(bar, TBM_SETPOS, TRUE, 0);
+        SendMessageA(bar, TBM_CLEARTICS, TRUE, 0);
+        setSeekBarEnabled(true);
+        startPositionTimer();
+
+        const TagRecord& tags = n.tags;
+        copyCut(n.titleText, isBlankText(tags.title) ? baseName : tags.title);
+        if (!isBlankText(tags.artist)) copyCut(n.artistText, tags.artist);
+        if (typeName) copyCut(n.typeText, typeName);
+        formatRatesText(block->formatText, sizeof block->formatText, n.ratesText);
+        n.lengthSeconds = seconds;
+        std::snprintf(n.lengthText, sizeof n.lengthText, "%02d:%02d", seconds / 60, seconds % 60);
+        setSprite(sprite.savedMode, 1, sprite.savedFacing);
+        setPlayingStatus(displayName);
+        std::snprintf(mainWindow->timeText, sizeof mainWindow->timeText, "00:00/%02d:%02d", seconds / 60,
+                      seconds % 60);
+        break;
+    }
+    }
+    InvalidateRect(mainWindow->mainWnd, nullptr, TRUE);
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void NowPlayingPanel::updatePosition(double s) {
+    const NowPlaying& n = owner_->nowPlaying;
+    if (int(s) > n.lengthSeconds) return;
+
+    HWND bar = mainWindow->seekBar;
+    int b = clampToBar(bar, int(SendMessageA(bar, TBM_GETPOS, 0, 0)));
+    if (s - positionShown > 1.0) {
+        // One step per tick at most: the time shown is the bar's, not the measured one.
+        SendMessageA(bar, TBM_SETPOS, TRUE, b + 1);
+        SendMessageA(bar, TBM_CLEARSEL, FALSE, 0);
+        b = clampToBar(bar, int(SendMessageA(bar, TBM_GETPOS, 0, 0)));
+        SendMessageA(bar, TBM_SETSELEND, FALSE, b);
+        InvalidateRect(mainWindow->mainWnd, &seekBarRect, TRUE);
+        positionShown = int32_t(s);
+    } else if (s < positionShown) {
+        positionShown = int32_t(s);
+    }
+    const int elapsed = b > 0 ? b : 0;
+    const int total = n.lengthSeconds;
+    std::snprintf(mainWindow->timeText, sizeof mainWindow->timeText, "%02d:%02d/%02d:%02d", elapsed / 60,
+                  elapsed % 60, total / 60, total % 60);
+    InvalidateRect(mainWindow->mainWnd, &timeTextRect, TRUE);
+}
+
+void NowPlayingPanel::showPlayModes(int8_t explorerMode, int8_t playlistMode) {
+    owner_->nowPlaying.explorerMode = explorerMode;
+    owner_->nowPlaying.playlistMode = playlistMode;
+    InvalidateRect(window, nullptr, TRUE);
+}

@@ -1,0 +1,50 @@
+// The now-playing panel: the child window in the right quarter of the main window that
+// shows the loaded track's texts, both play modes and the walking figure, and the
+// main window's status text, time text and seek bar, which follow the track. It shows;
+// the Player decides.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "components/sinku/file_info_block.h"
+#include "player/now_playing.h"
+
+class Player;
+
+// Posted by the audio library to the panel window at the end of a track; wParam is the
+// end sync's handle.
+constexpr UINT kEndOfTrackMessage = WM_USER + 30;
+
+class NowPlayingPanel {
+public:
+    // The window with its font and the figure; timer 2 (the figure's steps) runs until
+    // release. 12 when the window cannot be made.
+    int create(HWND mainWnd, HINSTANCE instance, Player* owner);
+    void release();
+
+    // The four events: the display name is used by started and resumed, the block and
+    // the type name (null when the type has none) by started.
+    void updatePanel(PanelEvent event, const char* displayName = nullptr, const FileInfoBlock* block = nullptr,
+                     const char* typeName = nullptr);
+    // The measured position in seconds: the seek bar steps at most once a tick.
+    void updatePosition(double seconds);
+    // New play modes of the lists, shown at once.
+    void showPlayModes(int8_t explorerMode, int8_t playlistMode);
+    void paint(HWND window);
+
+    HWND window = nullptr;
+    HFONT font = nullptr;
+    RECT timeTextRect = {};
+    RECT seekBarRect = {};
+    // Whole seconds at which the seek bar was last stepped.
+    int32_t positionShown = 0;
+
+private:
+    void setSeekBarEnabled(bool enabled);
+    void startPositionTimer();
+    void stopPositionTimer();
+
+    Player* owner_ = nullptr;
+};
