@@ -3,41 +3,40 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 
 #include "formats/cp932.h"
+#include "platform/file_reader.h"
 
 namespace {
 
 constexpr size_t kId3v2Window = 768, kRiffWindow = 512, kId3v1Size = 128;
 constexpr int kNotUsable = 32;
 
+// The file as the readers walk it: reads from a file pointer that each read moves on.
 class SharedReadFile {
 public:
-    explicit SharedReadFile(const char* path)
-        : handle(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~SharedReadFile() { close(); }
-    SharedReadFile(const SharedReadFile&) = delete;
-    SharedReadFile& operator=(const SharedReadFile&) = delete;
+    explicit SharedReadFile(const char* path) : file_(platform::FileReader::open(path, FILE_SHARE_READ)) {}
 
-    bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
+    bool isOpen() const { return file_ != nullptr; }
     // Up to size bytes; a short read at the end of the file is not a failure.
     bool read(void* out, DWORD size) {
-        DWORD got = 0;
-        return ReadFile(handle, out, size, &got, nullptr) != 0;
+        size_t got = 0;
+        if (!file_->readAt(position_, out, size, got)) return false;
+        position_ += got;
+        return true;
     }
     bool seekBeforeEnd(LONG distance) {
-        LARGE_INTEGER move;
-        move.QuadPart = -LONGLONG(distance);
-        return SetFilePointerEx(handle, move, nullptr, FILE_END) != 0;
+        uint64_t size = file_->size();
+        if (uint64_t(distance) > size) return false;
+        position_ = size - uint64_t(distance);
+        return true;
     }
-    void close() {
-        if (isOpen()) CloseHandle(handle);
-        handle = INVALID_HANDLE_VALUE;
-    }
+    void close() { file_.reset(); }
 
 private:
-    HANDLE handle;
+    std::unique_ptr<platform::FileReader> file_;
+    uint64_t position_ = 0;
 };
 
 bool equalsAsciiIgnoringCase(const uint8_t* bytes, const char* text, size_t length) {

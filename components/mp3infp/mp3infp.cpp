@@ -7,7 +7,7 @@
 #include "components/mp3infp/file_tags.h"
 #include "components/mp3infp/mp3infp_api.h"
 #include "components/mp3infp/tag_set.h"
-#include "components/common/win32_file_source.h"
+#include "platform/file_reader.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ DWORD __stdcall mp3infp_GetVer(void) { return kMp3infpVersion; }
 DWORD __stdcall mp3infp_Load(HWND, const char* path) {
     loaded.clear();
     if (!path) return kMp3infpLoadFailed;
-    components::Win32FileSource file(path);
-    if (!file.isOpen() || !mp3infp::readFileTags(file, loaded)) return kMp3infpLoadFailed;
+    std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll);
+    if (!file || !mp3infp::readFileTags(*file, loaded)) return kMp3infpLoadFailed;
     return 0;
 }
 

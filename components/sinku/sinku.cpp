@@ -7,8 +7,8 @@
 
 #include "components/sinku/file_description.h"
 #include "components/sinku/sinku_api.h"
-#include "components/common/win32_file_source.h"
 #include "formats/cp932.h"
+#include "platform/file_reader.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ constexpr int kVersion = 100;
 
 bool describePath(const char* path, sinku::FileDescription& out) {
     if (!path || !*path) return false;
-    components::Win32FileSource file(path);
-    return file.isOpen() && sinku::describeFile(file, out);
+    std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll);
+    return file && sinku::describeFile(*file, out);
 }
 
 // The block's path, NUL-terminated inside its field whatever the caller left there.

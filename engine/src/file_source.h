@@ -1,9 +1,7 @@
-// The bytes a stream or music is made from: a file opened for sharing (so a user can
-// still delete or replace it while it plays; reads then simply come up short), the
-// caller's memory, or a window of either.
+// The bytes a stream or music is made from: a file opened with all sharing (so a user
+// can still delete or replace it while it plays), the caller's memory, or a window of
+// either.
 #pragma once
-
-#include <windows.h>
 
 #include <memory>
 #include <vector>
@@ -11,19 +9,6 @@
 #include "formats/byte_source.h"
 
 namespace engine {
-
-class FileSource final : public formats::ByteSource {
-public:
-    ~FileSource() override;
-    // Null when the file cannot be opened.
-    static std::unique_ptr<FileSource> open(const void* name, bool wide);
-    uint64_t size() const override;
-    size_t read(uint64_t offset, void* buffer, size_t length) override;
-
-private:
-    explicit FileSource(HANDLE file) : file_(file) {}
-    HANDLE file_;
-};
 
 // Bytes [offset, offset + length) of another source; length 0 means to its end.
 class WindowSource final : public formats::ByteSource {
@@ -37,19 +22,6 @@ private:
     std::unique_ptr<formats::ByteSource> inner_;
     uint64_t offset_;
     uint64_t length_;
-};
-
-// A source over the caller's memory, which must outlive it.
-class BorrowedMemorySource final : public formats::ByteSource {
-public:
-    BorrowedMemorySource(const void* data, uint64_t size)
-        : data_(static_cast<const uint8_t*>(data)), size_(size) {}
-    uint64_t size() const override { return size_; }
-    size_t read(uint64_t offset, void* buffer, size_t length) override;
-
-private:
-    const uint8_t* data_;
-    uint64_t size_;
 };
 
 // The source that the creation calls' arguments describe; null (with the error code

@@ -1,0 +1,53 @@
+#include "platform/file_reader.h"
+
+namespace platform {
+
+std::unique_ptr<FileReader> FileReader::adopt(HANDLE handle) {
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    return std::unique_ptr<FileReader>(new FileReader(handle));
+}
+
+std::unique_ptr<FileReader> FileReader::open(const char* path, DWORD share) {
+    if (!path) return nullptr;
+    return adopt(CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+std::unique_ptr<FileReader> FileReader::open(const wchar_t* path, DWORD share) {
+    if (!path) return nullptr;
+    return adopt(CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+FileReader::~FileReader() { CloseHandle(handle_); }
+
+uint64_t FileReader::size() const {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(handle_, &size) && size.QuadPart > 0 ? uint64_t(size.QuadPart) : 0;
+}
+
+bool FileReader::readAt(uint64_t offset, void* buffer, size_t length, size_t& got) {
+    got = 0;
+    while (got < length) {
+        OVERLAPPED at = {};
+        at.Offset = DWORD(offset + got);
+        at.OffsetHigh = DWORD((offset + got) >> 32);
+        DWORD chunk = length - got > 0x1000000 ? 0x1000000 : DWORD(length - got);
+        DWORD done = 0;
+        if (!ReadFile(handle_, static_cast<uint8_t*>(buffer) + got, chunk, &done, &at))
+            return GetLastError() == ERROR_HANDLE_EOF;
+        if (done == 0) break;
+        got += done;
+    }
+    return true;
+}
+
+size_t FileReader::read(uint64_t offset, void* buffer, size_t length) {
+    size_t got = 0;
+    readAt(offset, buffer, length, got);
+    return got;
+}
+
+}  // namespace platform
