@@ -3,10 +3,9 @@
 
 #include "cd/cd_source.h"
 #include "cd/cd_toc.h"
+#include "src/all_bits.h"
 
 namespace {
-
-constexpr DWORD kFailed = ~DWORD(0);
 
 bool readToc(DWORD drive, cd::Toc& toc) {
     std::unique_ptr<cd::CdDrive> opened = cd::openDrive(drive);
@@ -19,7 +18,7 @@ extern "C" {
 
 DWORD WINAPI BASS_CD_GetDriveLetter(DWORD drive) {
     std::vector<int> letters = cd::driveLetters();
-    return drive < letters.size() ? DWORD(letters[drive]) : kFailed;
+    return drive < letters.size() ? DWORD(letters[drive]) : kAllBits<DWORD>;
 }
 
 BOOL WINAPI BASS_CD_IsReady(DWORD drive) {
@@ -29,13 +28,13 @@ BOOL WINAPI BASS_CD_IsReady(DWORD drive) {
 
 DWORD WINAPI BASS_CD_GetTracks(DWORD drive) {
     cd::Toc toc;
-    return readToc(drive, toc) ? DWORD(toc.tracks.size()) : kFailed;
+    return readToc(drive, toc) ? DWORD(toc.tracks.size()) : kAllBits<DWORD>;
 }
 
 DWORD WINAPI BASS_CD_GetTrackLength(DWORD drive, DWORD track) {
     cd::Toc toc;
     uint32_t start = 0, sectors = 0;
-    if (!readToc(drive, toc) || !cd::trackSectors(toc, track, start, sectors)) return kFailed;
+    if (!readToc(drive, toc) || !cd::trackSectors(toc, track, start, sectors)) return kAllBits<DWORD>;
     return sectors * cd::kSectorBytes;
 }
 

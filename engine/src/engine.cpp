@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "src/all_bits.h"
 #include "src/error.h"
 
 namespace engine {
-
-namespace {
-constexpr QWORD kAllBits = ~QWORD(0);
-}
 
 Engine& Engine::instance() {
     // Never destroyed: the mixing thread must not be joined while the process exits.
@@ -189,8 +186,8 @@ bool Engine::channelInfo(DWORD handle, BASS_CHANNELINFO& info) {
 QWORD Engine::length(DWORD handle) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::shared_ptr<Channel> channel = find(handle);
-    if (!channel) return fail(BASS_ERROR_HANDLE, kAllBits);
-    if (channel->info.frames == kUnknownLength) return fail(BASS_ERROR_NOTAVAIL, kAllBits);
+    if (!channel) return fail(BASS_ERROR_HANDLE, kAllBits<QWORD>);
+    if (channel->info.frames == kUnknownLength) return fail(BASS_ERROR_NOTAVAIL, kAllBits<QWORD>);
     setError(BASS_OK);
     return channel->info.frames * channel->frameBytes();
 }
@@ -206,8 +203,8 @@ float Engine::bytesToSeconds(DWORD handle, QWORD bytes) {
 QWORD Engine::secondsToBytes(DWORD handle, float seconds) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::shared_ptr<Channel> channel = find(handle);
-    if (!channel) return fail(BASS_ERROR_HANDLE, kAllBits);
-    if (!(seconds >= 0) || seconds > 1e9f) return fail(BASS_ERROR_ILLPARAM, kAllBits);
+    if (!channel) return fail(BASS_ERROR_HANDLE, kAllBits<QWORD>);
+    if (!(seconds >= 0) || seconds > 1e9f) return fail(BASS_ERROR_ILLPARAM, kAllBits<QWORD>);
     setError(BASS_OK);
     return QWORD(double(seconds) * channel->info.rate) * channel->frameBytes();
 }
@@ -231,7 +228,7 @@ uint64_t Engine::heardFrame(const Channel& channel) {
 QWORD Engine::position(DWORD handle) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::shared_ptr<Channel> channel = find(handle);
-    if (!channel) return fail(BASS_ERROR_HANDLE, kAllBits);
+    if (!channel) return fail(BASS_ERROR_HANDLE, kAllBits<QWORD>);
     setError(BASS_OK);
     return heardFrame(*channel) * channel->frameBytes();
 }
@@ -415,21 +412,20 @@ DWORD Engine::isActive(DWORD handle) {
 }
 
 DWORD Engine::getData(DWORD handle, void* buffer, DWORD length) {
-    const DWORD failed = ~DWORD(0);
     std::shared_ptr<Channel> channel;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         channel = find(handle);
-        if (!channel) return fail(BASS_ERROR_HANDLE, failed);
-        if (!channel->decodeOnly()) return fail(BASS_ERROR_NOTAVAIL, failed);
+        if (!channel) return fail(BASS_ERROR_HANDLE, kAllBits<DWORD>);
+        if (!channel->decodeOnly()) return fail(BASS_ERROR_NOTAVAIL, kAllBits<DWORD>);
     }
-    if (!buffer) return fail(BASS_ERROR_ILLPARAM, failed);
+    if (!buffer) return fail(BASS_ERROR_ILLPARAM, kAllBits<DWORD>);
     std::vector<Fired> fired;
     size_t frames = length / channel->frameBytes();
     size_t got = 0;
     {
         std::lock_guard<std::mutex> decodeLock(channel->decodeMutex);
-        if (!channel->decoder) return fail(BASS_ERROR_HANDLE, failed);
+        if (!channel->decoder) return fail(BASS_ERROR_HANDLE, kAllBits<DWORD>);
         if (frames > 0) got = channel->decoder->read(static_cast<int16_t*>(buffer), frames);
         channel->decodedFrames += got;
         std::lock_guard<std::mutex> lock(mutex_);
@@ -442,7 +438,7 @@ DWORD Engine::getData(DWORD handle, void* buffer, DWORD length) {
         }
     }
     fire(fired);
-    if (got == 0 && frames > 0) return fail(BASS_ERROR_ENDED, failed);
+    if (got == 0 && frames > 0) return fail(BASS_ERROR_ENDED, kAllBits<DWORD>);
     setError(BASS_OK);
     return DWORD(got * channel->frameBytes());
 }

@@ -7,6 +7,7 @@
 
 #include "bass.h"
 #include "pcm/sample_convert.h"
+#include "src/all_bits.h"
 
 namespace {
 
@@ -178,8 +179,8 @@ void* CALLBACK openFlac(const BASS_FILE_ACCESS* file, DWORD, BASS_SOURCE_FORMAT*
     format->ctype = kFlacCtype;
     format->origres = s->bits;
     // A stream information block without a sample count leaves the length unknown.
-    format->frames = s->totalFrames ? s->totalFrames : ~QWORD(0);
-    if (!s->totalFrames) s->totalFrames = ~QWORD(0);
+    format->frames = s->totalFrames ? s->totalFrames : kAllBits<QWORD>;
+    if (!s->totalFrames) s->totalFrames = kAllBits<QWORD>;
     *funcs = &kFuncs;
     return s;
 }
