@@ -7,6 +7,7 @@
 #include "components/mp3infp/mp3infp_api.h"
 #include "components/mp3infp/tag_values.h"
 #include "formats/aiff.h"
+#include "formats/content_kind.h"
 #include "formats/flac_meta.h"
 #include "formats/mpeg_audio.h"
 #include "formats/ogg_vorbis.h"
@@ -113,14 +114,30 @@ bool readFlacTags(formats::ByteSource& file, TagSet& out) {
 
 bool readFileTags(formats::ByteSource& file, TagSet& out) {
     out.clear();
-    std::vector<uint8_t> bytes;
-    formats::ByteView head = file.readInto(0, 16, bytes);
-    bool known;
-    if (head.startsWith(0, "RIFF")) known = readRiffTags(file, out);
-    else if (formats::probeAiff(head)) known = readAiffTags(file, out);
-    else if (head.startsWith(0, "OggS")) known = readOggTags(file, out);
-    // FLAC may sit behind an ID3v2 tag too; anything else there is MPEG audio.
-    else known = (formats::probeFlac(head) && readFlacTags(file, out)) || readMpegTags(file, out);
+    bool known = false;
+    switch (formats::sniffContent(file)) {
+    case formats::ContentKind::wave:
+    case formats::ContentKind::riffMp3:
+    case formats::ContentKind::riff:
+        known = readRiffTags(file, out);
+        break;
+    case formats::ContentKind::aiff:
+        known = readAiffTags(file, out);
+        break;
+    case formats::ContentKind::ogg:
+        known = readOggTags(file, out);
+        break;
+    case formats::ContentKind::flac:
+        // A broken stream information block may still front MPEG audio.
+        known = readFlacTags(file, out) || readMpegTags(file, out);
+        break;
+    case formats::ContentKind::unmarked:
+        known = readMpegTags(file, out);
+        break;
+    case formats::ContentKind::midi:
+    case formats::ContentKind::module:
+        break;
+    }
     if (!known) out.clear();
     return known;
 }

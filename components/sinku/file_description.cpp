@@ -6,9 +6,9 @@
 #include "components/sinku/file_info_block.h"
 #include "components/sinku/format_text.h"
 #include "formats/aiff.h"
+#include "formats/content_kind.h"
 #include "formats/flac_meta.h"
 #include "formats/mpeg_audio.h"
-#include "formats/ogg.h"
 #include "formats/ogg_vorbis.h"
 #include "formats/riff_mp3.h"
 #include "formats/smf.h"
@@ -82,7 +82,7 @@ bool describeMidi(ByteSource& file, FileDescription& out) {
     return true;
 }
 
-bool describeModule(ByteSource& file, const ModuleHeader& header, FileDescription& out) {
+bool describeModule(ByteSource& file, FileDescription& out) {
     struct Kind {
         ModuleFormat format;
         int32_t code;
@@ -93,6 +93,9 @@ bool describeModule(ByteSource& file, const ModuleHeader& header, FileDescriptio
         {ModuleFormat::xm, kFileFormatXm, "XM module"},    {ModuleFormat::it, kFileFormatIt, "IT module"},
         {ModuleFormat::mtm, kFileFormatMtm, "MTM module"}, {ModuleFormat::mo3, kFileFormatMo3, "MO3 module"},
     };
+    std::vector<uint8_t> buffer;
+    ModuleHeader header;
+    if (!readModuleHeader(file.readInto(0, kModuleProbeSize, buffer), header)) return false;
     for (const Kind& kind : kinds) {
         if (kind.format != header.format) continue;
         out.fileFormat = kind.code;
@@ -104,29 +107,32 @@ bool describeModule(ByteSource& file, const ModuleHeader& header, FileDescriptio
 }
 
 bool describeAny(ByteSource& file, FileDescription& out) {
-    std::vector<uint8_t> buffer;
-    ByteView head = file.readInto(0, kModuleProbeSize, buffer);
-    if (probeWave(head)) {
-        PcmStream s;
-        return readWave(file, s) && describePcm(s, kFileFormatWave, out);
-    }
-    if (probeRiffMp3(head)) {
+    PcmStream pcm;
+    switch (sniffContent(file)) {
+    case ContentKind::wave:
+        return readWave(file, pcm) && describePcm(pcm, kFileFormatWave, out);
+    case ContentKind::riffMp3: {
         RiffMp3 rmp3;
         MpegStreamInfo info;
         return readRiffMp3(file, rmp3) &&
                readMpegStream(file, rmp3.audio.offset, rmp3.audio.offset + rmp3.audio.size, info) &&
                describeMpeg(info, out);
     }
-    if (probeSmf(head)) return describeMidi(file, out);
-    if (probeAiff(head)) {
-        PcmStream s;
-        return readAiff(file, s) && describePcm(s, kFileFormatAiff, out);
+    case ContentKind::midi:
+        return describeMidi(file, out);
+    case ContentKind::aiff:
+        return readAiff(file, pcm) && describePcm(pcm, kFileFormatAiff, out);
+    case ContentKind::ogg:
+        return describeOgg(file, out);
+    case ContentKind::flac:
+        // A broken stream information block may still front MPEG audio.
+        if (describeFlac(file, out)) return true;
+        break;
+    case ContentKind::module:
+        return describeModule(file, out);
+    default:
+        break;
     }
-    if (probeOgg(head)) return describeOgg(file, out);
-    // An ID3v2 tag can front FLAC as well as MPEG audio.
-    if (probeFlac(head) && describeFlac(file, out)) return true;
-    ModuleHeader module;
-    if (readModuleHeader(head, module)) return describeModule(file, module, out);
     MpegStreamInfo info;
     return readMpegFile(file, info) && describeMpeg(info, out);
 }

@@ -19,11 +19,14 @@ constexpr DWORD kMusicFlags = BASS_STREAM_DECODE | BASS_MUSIC_PRESCAN | BASS_UNI
                               BASS_MUSIC_RAMP | BASS_MUSIC_RAMPS | BASS_MUSIC_SURROUND;
 
 std::unique_ptr<engine::Decoder> openBuiltIn(engine::SourcePtr& source, DWORD flags) {
-    if (auto decoder = engine::openWave(source)) return decoder;
-    if (auto decoder = engine::openAiff(source)) return decoder;
-    // A module may hold MP3 and Vorbis samples that the readers below would take for it.
-    if (engine::looksLikeModule(*source)) return nullptr;
-    if (auto decoder = engine::openVorbis(source)) return decoder;
+    formats::ContentKind kind = engine::contentKind(*source);
+    if (kind == formats::ContentKind::wave)
+        if (auto decoder = engine::openWave(source)) return decoder;
+    if (kind == formats::ContentKind::aiff)
+        if (auto decoder = engine::openAiff(source)) return decoder;
+    if (kind == formats::ContentKind::module) return nullptr;
+    if (kind == formats::ContentKind::ogg)
+        if (auto decoder = engine::openVorbis(source)) return decoder;
     return engine::openMpeg(source, (flags & BASS_STREAM_PRESCAN) != 0);
 }
 

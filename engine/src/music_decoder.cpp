@@ -106,7 +106,9 @@ private:
 
 }  // namespace
 
-bool looksLikeModule(formats::ByteSource& source) {
+namespace {
+
+bool libopenmptKnows(formats::ByteSource& source) {
     std::vector<uint8_t> head;
     source.readInto(0, openmpt_probe_file_header_get_recommended_size(), head);
     return openmpt_probe_file_header(OPENMPT_PROBE_FILE_HEADER_FLAGS_DEFAULT, head.data(), head.size(),
@@ -114,11 +116,19 @@ bool looksLikeModule(formats::ByteSource& source) {
                                      nullptr) == OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS;
 }
 
+}  // namespace
+
+formats::ContentKind contentKind(formats::ByteSource& source) {
+    formats::ContentKind kind = formats::sniffContent(source);
+    if (kind == formats::ContentKind::unmarked && libopenmptKnows(source)) return formats::ContentKind::module;
+    return kind;
+}
+
 std::unique_ptr<Decoder> openMusic(formats::ByteSource& source, uint32_t rate, uint32_t flags) {
     uint64_t size = source.size();
     if (size == 0 || size > kMaxModuleBytes) return nullptr;
     // A cheap look at the header first, so that a large file of another kind is not read.
-    if (!looksLikeModule(source)) return nullptr;
+    if (!libopenmptKnows(source)) return nullptr;
     std::vector<uint8_t> bytes;
     if (source.readInto(0, size_t(size), bytes).size() != size) return nullptr;
     auto decoder = std::make_unique<MusicDecoder>();

@@ -4,13 +4,14 @@
 
 #include <memory>
 
+#include "formats/content_kind.h"
 #include "src/stream_readers.h"
 
 namespace engine {
 
-// True when the file's first bytes are those of a module (which may hold MP3 or Vorbis
-// samples that a stream reader would otherwise take for the whole file).
-bool looksLikeModule(formats::ByteSource& source);
+// The kind of the file's first bytes, where libopenmpt also names as modules the formats
+// that have no signature of their own.
+formats::ContentKind contentKind(formats::ByteSource& source);
 // Null when the file is no module libopenmpt can read.
 std::unique_ptr<Decoder> openMusic(formats::ByteSource& source, uint32_t rate, uint32_t flags);
 

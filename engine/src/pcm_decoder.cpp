@@ -70,10 +70,6 @@ bool isPlainPcm(const formats::PcmStream& stream) {
     return stream.formatTag == formats::kWaveFormatPcm || stream.formatTag == formats::kWaveFormatFloat;
 }
 
-bool readHead(formats::ByteSource& source, std::vector<uint8_t>& head) {
-    return !source.readInto(0, 12, head).empty();
-}
-
 }  // namespace
 
 std::unique_ptr<Decoder> makePcmDecoder(SourcePtr& source, const formats::PcmStream& stream,
@@ -84,9 +80,6 @@ std::unique_ptr<Decoder> makePcmDecoder(SourcePtr& source, const formats::PcmStr
 }
 
 std::unique_ptr<Decoder> openWave(SourcePtr& source) {
-    std::vector<uint8_t> head;
-    if (!readHead(*source, head) || !formats::probeWave(formats::ByteView(head.data(), head.size())))
-        return nullptr;
     formats::PcmStream stream;
     if (!formats::readWave(*source, stream)) return nullptr;
     uint32_t ctype = BASS_CTYPE_STREAM_WAV | stream.formatTag;
@@ -95,9 +88,6 @@ std::unique_ptr<Decoder> openWave(SourcePtr& source) {
 }
 
 std::unique_ptr<Decoder> openAiff(SourcePtr& source) {
-    std::vector<uint8_t> head;
-    if (!readHead(*source, head) || !formats::probeAiff(formats::ByteView(head.data(), head.size())))
-        return nullptr;
     formats::PcmStream stream;
     if (!formats::readAiff(*source, stream) || !isPlainPcm(stream))
         return nullptr;

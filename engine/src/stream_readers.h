@@ -1,5 +1,6 @@
-// The built-in stream readers. Each looks at the file's content (never its name) and
-// returns a decoder when the file is its format, or null and leaves the source alone.
+// The built-in stream readers, each for a file whose first bytes the content sniff named
+// as its kind (MPEG audio has none: its reader looks for frames). Each returns a decoder,
+// or null and leaves the source alone.
 #pragma once
 
 #include <memory>

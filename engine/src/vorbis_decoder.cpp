@@ -3,7 +3,6 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "bass.h"
 #include "src/file_source.h"
@@ -97,9 +96,6 @@ private:
 }  // namespace
 
 std::unique_ptr<Decoder> openVorbis(SourcePtr& source) {
-    // An Ogg file starts with a page; libvorbisfile would look further, into anything.
-    char magic[4];
-    if (source->read(0, magic, 4) != 4 || std::memcmp(magic, "OggS", 4) != 0) return nullptr;
     auto decoder = std::make_unique<VorbisDecoder>(*source);
     if (!decoder->open()) return nullptr;
     decoder->adopt(std::move(source));
