@@ -94,7 +94,9 @@ typedef DWORD HPLUGIN;   /* a loaded plug-in */
 /* Sync types (BASS_ChannelSetSync) */
 #define BASS_SYNC_END      2           /* the channel has ended */
 #define BASS_SYNC_MIXTIME  0x40000000  /* when decoded rather than when heard */
-#define BASS_SYNC_MESSAGE  0x20000000  /* post the message numbered "proc" to the BASS_Init window */
+#define BASS_SYNC_MESSAGE  0x20000000  /* post the message numbered "proc" to the BASS_Init window,
+                                          with the sync's handle as wParam and its user
+                                          value as lParam */
 #define BASS_SYNC_ONETIME  0x80000000  /* remove the sync once it has fired */
 
 /* Called from the library's mixing thread (or the BASS_ChannelGetData caller's thread for
