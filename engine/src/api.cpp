@@ -18,18 +18,6 @@ constexpr DWORD kStreamFlags = BASS_STREAM_DECODE | BASS_STREAM_PRESCAN | BASS_U
 constexpr DWORD kMusicFlags = BASS_STREAM_DECODE | BASS_MUSIC_PRESCAN | BASS_UNICODE | BASS_SAMPLE_LOOP |
                               BASS_MUSIC_RAMP | BASS_MUSIC_RAMPS | BASS_MUSIC_SURROUND;
 
-std::unique_ptr<engine::Decoder> openBuiltIn(engine::SourcePtr& source, DWORD flags) {
-    formats::ContentKind kind = engine::contentKind(*source);
-    if (kind == formats::ContentKind::wave)
-        if (auto decoder = engine::openWave(source)) return decoder;
-    if (kind == formats::ContentKind::aiff)
-        if (auto decoder = engine::openAiff(source)) return decoder;
-    if (kind == formats::ContentKind::module) return nullptr;
-    if (kind == formats::ContentKind::ogg)
-        if (auto decoder = engine::openVorbis(source)) return decoder;
-    return engine::openMpeg(source, (flags & BASS_STREAM_PRESCAN) != 0);
-}
-
 }  // namespace
 
 extern "C" {
@@ -66,7 +54,7 @@ HSTREAM WINAPI BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, Q
     engine::SourcePtr source = engine::openSource(mem != FALSE, file, offset, length, (flags & BASS_UNICODE) != 0);
     if (!source) return 0;
     HPLUGIN plugin = 0;
-    std::unique_ptr<engine::Decoder> decoder = openBuiltIn(source, flags);
+    std::unique_ptr<engine::Decoder> decoder = engine::openStream(source, flags);
     if (!decoder) decoder = engine.plugins().open(source, flags, plugin);
     if (!decoder) return fail(BASS_ERROR_FILEFORM, HSTREAM(0));
     return engine.addChannel(std::move(decoder), flags, false, plugin);

@@ -118,18 +118,23 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace
+// MPEG audio has no signature: any file but a module may be it.
+bool probeMpeg(formats::ContentKind kind) { return kind != formats::ContentKind::module; }
 
-std::unique_ptr<Decoder> openMpeg(SourcePtr& source, bool prescan) {
+std::unique_ptr<Decoder> openMpeg(SourcePtr& source, DWORD flags) {
     // libmpg123 finds frames in almost anything; three frames in a row must come first.
     formats::MpegAudioRange range = formats::mpegAudioRange(*source);
     uint64_t offset = 0;
     formats::MpegFrameHeader header;
     if (!formats::findMpegFrame(*source, range.begin, range.end, offset, header)) return nullptr;
     auto decoder = std::make_unique<MpegDecoder>(*source);
-    if (!decoder->open(header.layer, prescan)) return nullptr;
+    if (!decoder->open(header.layer, (flags & BASS_STREAM_PRESCAN) != 0)) return nullptr;
     decoder->adopt(std::move(source));
     return decoder;
 }
+
+}  // namespace
+
+const StreamReader kMpegReader = {probeMpeg, openMpeg};
 
 }  // namespace engine

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "bass.h"
-#include "formats/aiff.h"
 #include "formats/wave.h"
 #include "pcm/sample_convert.h"
 
@@ -66,32 +64,17 @@ private:
     std::vector<uint8_t> buffer_;
 };
 
+}  // namespace
+
 bool isPlainPcm(const formats::PcmStream& stream) {
     return stream.formatTag == formats::kWaveFormatPcm || stream.formatTag == formats::kWaveFormatFloat;
 }
-
-}  // namespace
 
 std::unique_ptr<Decoder> makePcmDecoder(SourcePtr& source, const formats::PcmStream& stream,
                                         uint32_t ctype) {
     if (stream.channels == 0 || stream.channels > kMaxChannels || stream.blockAlign == 0 || stream.sampleRate == 0)
         return nullptr;
     return std::make_unique<PcmDecoder>(std::move(source), stream, ctype);
-}
-
-std::unique_ptr<Decoder> openWave(SourcePtr& source) {
-    formats::PcmStream stream;
-    if (!formats::readWave(*source, stream)) return nullptr;
-    uint32_t ctype = BASS_CTYPE_STREAM_WAV | stream.formatTag;
-    if (isPlainPcm(stream)) return makePcmDecoder(source, stream, ctype);
-    return makeAcmDecoder(source, stream, ctype);
-}
-
-std::unique_ptr<Decoder> openAiff(SourcePtr& source) {
-    formats::PcmStream stream;
-    if (!formats::readAiff(*source, stream) || !isPlainPcm(stream))
-        return nullptr;
-    return makePcmDecoder(source, stream, BASS_CTYPE_STREAM_AIFF);
 }
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+// PCM or IEEE float samples, which the library reads itself.
+bool isPlainPcm(const formats::PcmStream& stream);
 std::unique_ptr<Decoder> makePcmDecoder(SourcePtr& source, const formats::PcmStream& stream,
                                         uint32_t ctype);
 // Null when the system has no codec for the format.

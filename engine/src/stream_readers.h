@@ -1,21 +1,33 @@
-// The built-in stream readers, each for a file whose first bytes the content sniff named
-// as its kind (MPEG audio has none: its reader looks for frames). Each returns a decoder,
-// or null and leaves the source alone.
+// The built-in stream readers, a table of them: each row, in its own file, is a probe of
+// the kind the content sniff named for the file and an open. The rows are tried in order
+// and the first that opens the file decodes it, so adding a format is adding one file and
+// one row.
 #pragma once
+
+#include <windows.h>
 
 #include <memory>
 
 #include "formats/byte_source.h"
+#include "formats/content_kind.h"
 #include "src/decoder.h"
 
 namespace engine {
 
 using SourcePtr = std::unique_ptr<formats::ByteSource>;
 
-// Each takes the source over only when it returns a decoder.
-std::unique_ptr<Decoder> openWave(SourcePtr& source);
-std::unique_ptr<Decoder> openAiff(SourcePtr& source);
-std::unique_ptr<Decoder> openVorbis(SourcePtr& source);
-std::unique_ptr<Decoder> openMpeg(SourcePtr& source, bool prescan);
+struct StreamReader {
+    bool (*probe)(formats::ContentKind kind);
+    // Takes the source over only when it returns a decoder; flags are the creation flags.
+    std::unique_ptr<Decoder> (*open)(SourcePtr& source, DWORD flags);
+};
+
+extern const StreamReader kWaveReader;
+extern const StreamReader kAiffReader;
+extern const StreamReader kVorbisReader;
+extern const StreamReader kMpegReader;
+
+// The decoder of the first reader that takes the file; null when none does.
+std::unique_ptr<Decoder> openStream(SourcePtr& source, DWORD flags);
 
 }  // namespace engine

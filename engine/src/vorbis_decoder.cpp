@@ -93,13 +93,17 @@ private:
     uint64_t position_ = 0;
 };
 
-}  // namespace
+bool probeVorbis(formats::ContentKind kind) { return kind == formats::ContentKind::ogg; }
 
-std::unique_ptr<Decoder> openVorbis(SourcePtr& source) {
+std::unique_ptr<Decoder> openVorbis(SourcePtr& source, DWORD) {
     auto decoder = std::make_unique<VorbisDecoder>(*source);
     if (!decoder->open()) return nullptr;
     decoder->adopt(std::move(source));
     return decoder;
 }
+
+}  // namespace
+
+const StreamReader kVorbisReader = {probeVorbis, openVorbis};
 
 }  // namespace engine

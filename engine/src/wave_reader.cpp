@@ -1,0 +1,25 @@
+// RIFF WAVE: uncompressed samples read straight from the file, compressed ones through
+// the system's codecs.
+#include "bass.h"
+#include "formats/wave.h"
+#include "src/pcm_decoder.h"
+
+namespace engine {
+
+namespace {
+
+bool probeWave(formats::ContentKind kind) { return kind == formats::ContentKind::wave; }
+
+std::unique_ptr<Decoder> openWave(SourcePtr& source, DWORD) {
+    formats::PcmStream stream;
+    if (!formats::readWave(*source, stream)) return nullptr;
+    uint32_t ctype = BASS_CTYPE_STREAM_WAV | stream.formatTag;
+    if (isPlainPcm(stream)) return makePcmDecoder(source, stream, ctype);
+    return makeAcmDecoder(source, stream, ctype);
+}
+
+}  // namespace
+
+const StreamReader kWaveReader = {probeWave, openWave};
+
+}  // namespace engine
