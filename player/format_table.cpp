@@ -6,12 +6,22 @@
 #include "formats/cp932.h"
 
 const FormatEntry FormatTable[kFormatTableRows] = {
-    {0x10005, "MPEG Layer 3", "mp3"}, {0x40000, "WAVE", "wav"},       {0x40000, "WAVE", "wave"},
-    {0x10002, "Ogg Vorbis", "ogg"},   {0x10D00, "MIDI", "mid"},       {0x10D00, "MIDI", "midi"},
-    {0x10200, "Audio CD", "cda"},     {0x20000, "MOD", "mod"},        {0x20004, "IT", "it"},
-    {0x10003, "MPEG Layer 1", "mp1"}, {0x10004, "MPEG Layer 2", "mp2"}, {0x10006, "Audio IFF", "aiff"},
-    {0x20001, "MTM", "mtm"},          {0x20002, "S3M", "s3m"},        {0x20003, "XM", "xm"},
-    {0x100, "MO3", "mo3"},
+    {BASS_CTYPE_STREAM_MP3, "MPEG Layer 3", "mp3"},
+    {BASS_CTYPE_STREAM_WAV, "WAVE", "wav"},
+    {BASS_CTYPE_STREAM_WAV, "WAVE", "wave"},
+    {BASS_CTYPE_STREAM_OGG, "Ogg Vorbis", "ogg"},
+    {BASS_CTYPE_STREAM_MIDI, "MIDI", "mid"},
+    {BASS_CTYPE_STREAM_MIDI, "MIDI", "midi"},
+    {BASS_CTYPE_STREAM_CD, "Audio CD", "cda"},
+    {BASS_CTYPE_MUSIC_MOD, "MOD", "mod"},
+    {BASS_CTYPE_MUSIC_IT, "IT", "it"},
+    {BASS_CTYPE_STREAM_MP1, "MPEG Layer 1", "mp1"},
+    {BASS_CTYPE_STREAM_MP2, "MPEG Layer 2", "mp2"},
+    {BASS_CTYPE_STREAM_AIFF, "Audio IFF", "aiff"},
+    {BASS_CTYPE_MUSIC_MTM, "MTM", "mtm"},
+    {BASS_CTYPE_MUSIC_S3M, "S3M", "s3m"},
+    {BASS_CTYPE_MUSIC_XM, "XM", "xm"},
+    {BASS_CTYPE_MUSIC_MO3, "MO3", "mo3"},
 };
 
 namespace {

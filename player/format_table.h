@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/include/bass.h"
 #include "lists/locked_ptr_list.h"
 
 struct FormatEntry {
@@ -15,10 +16,10 @@ struct FormatEntry {
 };
 
 // Channel-type codes with a meaning of their own to the player.
-constexpr uint32_t kTypeMidi = 0x10D00;
-constexpr uint32_t kTypeCdAudio = 0x10200;
-constexpr uint32_t kTypeWaveBit = 0x40000;
-constexpr uint32_t kTypeMusicBit = 0x20000;
+constexpr uint32_t kTypeMidi = BASS_CTYPE_STREAM_MIDI;
+constexpr uint32_t kTypeCdAudio = BASS_CTYPE_STREAM_CD;
+constexpr uint32_t kTypeWaveBit = BASS_CTYPE_STREAM_WAV;  // with the WAVE format tag below it
+constexpr uint32_t kTypeMusicBit = BASS_CTYPE_MUSIC_MOD;  // every tracker format but MO3
 
 constexpr int kFormatTableRows = 16;
 extern const FormatEntry FormatTable[kFormatTableRows];

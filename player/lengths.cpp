@@ -3,18 +3,16 @@
 // only for the length of the call.
 #include "engine/include/bass.h"
 #include "engine/include/basscd.h"
+#include "player/library_failure.h"
 #include "player/player.h"
 
 namespace {
-
-constexpr QWORD kAllBits64 = ~QWORD(0);
-constexpr DWORD kAllBits = ~DWORD(0);
 constexpr DWORD kCdBytesPerSecond = 176400;  // 44,100 frames of 16-bit stereo
 constexpr DWORD kDriveIndexes = 26;
 
 bool measure(DWORD handle, BOOL(WINAPI* release)(DWORD), double* seconds) {
     const QWORD bytes = BASS_ChannelGetLength(handle);
-    const bool known = bytes != kAllBits64;
+    const bool known = bytes != kFailedQword;
     if (known) *seconds = BASS_ChannelBytes2Seconds(handle, bytes);
     release(handle);
     return known;
@@ -49,11 +47,11 @@ bool Player::openCdDrive(const char* path, int32_t* drive, int32_t* tracks) {
     const int wanted = path[0] - 'A';
     for (DWORD i = 0; i < kDriveIndexes; ++i) {
         const DWORD letter = BASS_CD_GetDriveLetter(i);
-        if (letter == kAllBits || int(letter) != wanted) continue;
+        if (letter == kFailedDword || int(letter) != wanted) continue;
         *drive = int32_t(i);
         if (!BASS_CD_IsReady(i)) return false;
         const DWORD count = BASS_CD_GetTracks(i);
-        if (count == kAllBits) return false;
+        if (count == kFailedDword) return false;
         *tracks = int32_t(count);
         return true;
     }
@@ -63,7 +61,7 @@ bool Player::openCdDrive(const char* path, int32_t* drive, int32_t* tracks) {
 bool Player::cdTrackLength(int32_t drive, int32_t track, uint32_t* seconds) {
     if (!seconds) return false;
     const DWORD bytes = BASS_CD_GetTrackLength(DWORD(drive), DWORD(track));
-    if (bytes == kAllBits) return false;
+    if (bytes == kFailedDword) return false;
     *seconds = bytes / kCdBytesPerSecond;
     return true;
 }

@@ -46,20 +46,22 @@ const char* const* namesForType(const TagLibrary& library, DWORD type) {
     static const char* const withTrack1[] = {"INAM", "IART", "IPRD", "TRACK1", nullptr};
 
     switch (type) {
-    case 1: {
+    case kMp3infpMpeg: {
         const DWORD kinds = library.mp3infp_mp3_GetTagType();
-        if (kinds & 0x2) return mp3V2;
-        if (kinds & 0x1) return mp3V1;
-        if (kinds & 0x4) return mp3Riff;
-        if (kinds & 0x300) return mp3Ape;
+        if (kinds & kMp3infpId3v2) return mp3V2;
+        if (kinds & kMp3infpId3v1) return mp3V1;
+        if (kinds & kMp3infpRiffMp3Info) return mp3Riff;
+        if (kinds & kMp3infpAnyApe) return mp3Ape;
         return none;
     }
-    case 2: return riff;
+    case kMp3infpWave: return riff;
+    // 3, 4 and 9 have no name in the library's contract: kinds another tag library in
+    // its place may report.
     case 3:
     case 4: return titleArtist;
-    case 5:
-    case 7:
-    case 8: return withTrack;
+    case kMp3infpAiff:
+    case kMp3infpOggVorbis:
+    case kMp3infpFlac: return withTrack;
     case 9: return withTrack1;
     default: return nullptr;
     }

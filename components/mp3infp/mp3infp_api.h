@@ -32,6 +32,7 @@ enum Mp3infpTagKind : DWORD {
     kMp3infpApeV1 = 0x100,
     kMp3infpApeV2 = 0x200,
 };
+constexpr DWORD kMp3infpAnyApe = kMp3infpApeV1 | kMp3infpApeV2;
 
 constexpr DWORD kMp3infpVersion = 0x0237;
 // mp3infp_Load's result for a file that could not be opened or is of no known kind.

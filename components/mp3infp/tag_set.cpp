@@ -20,7 +20,7 @@ const char* TagSet::find(const char* name) const {
 bool TagSet::has(const std::string& name) const { return find(name.c_str()) != nullptr; }
 
 void TagSet::clear() {
-    type = 0;
+    type = kMp3infpNone;
     tagKinds = 0;
     values_.clear();
 }

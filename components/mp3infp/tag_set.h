@@ -8,11 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "components/mp3infp/mp3infp_api.h"
+
 namespace mp3infp {
 
 class TagSet {
 public:
-    DWORD type = 0;
+    DWORD type = kMp3infpNone;
     DWORD tagKinds = 0;
 
     // Keeps a value under name, up to its first NUL; an empty value is no value, and
