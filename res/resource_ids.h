@@ -1,4 +1,5 @@
-// Resource numbers. Other parts of the program and the resource script share them.
+// Resource numbers. Other parts of the program, the resource script and the asset
+// script (scripts/make_assets.py, which reads this file) share them.
 #pragma once
 
 #define IDI_APP 103
@@ -14,6 +15,45 @@
 #define IDB_WALLPAPER 122
 #define IDB_WALKING_FIGURE 172
 #define IDB_VOLUME_ICON 181
+
+// Button glyphs in black and in white, for the window sizes 800x450 (small), 1280x720
+// (medium) and 1600x900 (large). 151 is not used.
+#define IDB_BLACK_SMALL_PLAY 132
+#define IDB_BLACK_SMALL_PAUSE 133
+#define IDB_BLACK_SMALL_STOP 134
+#define IDB_BLACK_SMALL_NEXT 135
+#define IDB_BLACK_SMALL_PREVIOUS 136
+#define IDB_BLACK_SMALL_RESUME 137
+#define IDB_BLACK_MEDIUM_PLAY 138
+#define IDB_BLACK_MEDIUM_PAUSE 139
+#define IDB_BLACK_MEDIUM_STOP 140
+#define IDB_BLACK_MEDIUM_NEXT 141
+#define IDB_BLACK_MEDIUM_PREVIOUS 142
+#define IDB_BLACK_MEDIUM_RESUME 143
+#define IDB_BLACK_LARGE_PLAY 144
+#define IDB_BLACK_LARGE_PAUSE 145
+#define IDB_BLACK_LARGE_STOP 146
+#define IDB_BLACK_LARGE_NEXT 147
+#define IDB_BLACK_LARGE_PREVIOUS 148
+#define IDB_BLACK_LARGE_RESUME 149
+#define IDB_WHITE_SMALL_PLAY 150
+#define IDB_WHITE_SMALL_PAUSE 152
+#define IDB_WHITE_SMALL_STOP 153
+#define IDB_WHITE_SMALL_NEXT 154
+#define IDB_WHITE_SMALL_PREVIOUS 155
+#define IDB_WHITE_SMALL_RESUME 156
+#define IDB_WHITE_MEDIUM_PLAY 157
+#define IDB_WHITE_MEDIUM_PAUSE 158
+#define IDB_WHITE_MEDIUM_STOP 159
+#define IDB_WHITE_MEDIUM_NEXT 160
+#define IDB_WHITE_MEDIUM_PREVIOUS 161
+#define IDB_WHITE_MEDIUM_RESUME 162
+#define IDB_WHITE_LARGE_PLAY 163
+#define IDB_WHITE_LARGE_PAUSE 164
+#define IDB_WHITE_LARGE_STOP 165
+#define IDB_WHITE_LARGE_NEXT 166
+#define IDB_WHITE_LARGE_PREVIOUS 167
+#define IDB_WHITE_LARGE_RESUME 168
 
 // Menus: the main window's and the panel's, the explorer list's, the playlist's, and the
 // status window's.

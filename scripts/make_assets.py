@@ -9,14 +9,25 @@ its centre to the shape's edge. Smooth pictures (the wallpaper, the icons' 32-bi
 images) turn that distance into anti-aliased coverage; exact pictures (the button
 glyphs, the key-coloured volume icon and walking figure, the 8-bit icons) take a
 pixel only when its centre lies inside, so they hold no blended colours.
-Output is the same byte for byte on every run.
+Output is the same byte for byte on every run. Each picture's file is named after its
+resource number, which comes from res/resource_ids.h.
 """
 
 import math
 import os
 import random
+import re
 import struct
 import sys
+
+
+def read_resource_ids():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res", "resource_ids.h")
+    with open(path, encoding="utf-8") as f:
+        return {name: int(value) for name, value in re.findall(r"^#define (ID\w+) (\d+)$", f.read(), re.M)}
+
+
+IDS = read_resource_ids()
 
 
 # ---------------------------------------------------------------------------
@@ -532,15 +543,15 @@ def draw_desktop(p):
 
 
 ICONS = {
-    103: draw_app,
-    104: draw_folder,
-    105: draw_music_file,
-    106: draw_parent_folder,
-    107: draw_drive,
-    116: draw_removable,
-    117: draw_disc,
-    170: draw_playlist_file,
-    174: draw_desktop,
+    IDS["IDI_APP"]: draw_app,
+    IDS["IDI_FOLDER"]: draw_folder,
+    IDS["IDI_AUDIO_FILE"]: draw_music_file,
+    IDS["IDI_PARENT_FOLDER"]: draw_parent_folder,
+    IDS["IDI_FIXED_DRIVE"]: draw_drive,
+    IDS["IDI_REMOVABLE_DRIVE"]: draw_removable,
+    IDS["IDI_CD_DRIVE"]: draw_disc,
+    IDS["IDI_PLAYLIST_FILE"]: draw_playlist_file,
+    IDS["IDI_DESKTOP"]: draw_desktop,
 }
 
 ICON_SIZES = (48, 32, 16)
@@ -564,14 +575,22 @@ def write_icon(path, draw):
 GLYPH_BACKGROUND = (0, 255, 128)
 BLACK = (0, 0, 0)
 
-# (width, height), glyph height, glyph colour, ids of play, pause, resume, stop, next, previous
+GLYPH_NAMES = ("PLAY", "PAUSE", "RESUME", "STOP", "NEXT", "PREVIOUS")
+
+
+def glyph_ids(colour, size):
+    """Resource numbers of play, pause, resume, stop, next and previous."""
+    return tuple(IDS["IDB_%s_%s_%s" % (colour, size, name)] for name in GLYPH_NAMES)
+
+
+# (width, height), glyph height, glyph colour, resource numbers
 BUTTON_IMAGES = [
-    ((60, 24), 14, BLACK, (132, 133, 137, 134, 135, 136)),
-    ((90, 34), 20, BLACK, (138, 139, 143, 140, 141, 142)),
-    ((120, 46), 26, BLACK, (144, 145, 149, 146, 147, 148)),
-    ((60, 24), 14, WHITE, (150, 152, 156, 153, 154, 155)),
-    ((90, 34), 20, WHITE, (157, 158, 162, 159, 160, 161)),
-    ((120, 46), 26, WHITE, (163, 164, 168, 165, 166, 167)),
+    ((60, 24), 14, BLACK, glyph_ids("BLACK", "SMALL")),
+    ((90, 34), 20, BLACK, glyph_ids("BLACK", "MEDIUM")),
+    ((120, 46), 26, BLACK, glyph_ids("BLACK", "LARGE")),
+    ((60, 24), 14, WHITE, glyph_ids("WHITE", "SMALL")),
+    ((90, 34), 20, WHITE, glyph_ids("WHITE", "MEDIUM")),
+    ((120, 46), 26, WHITE, glyph_ids("WHITE", "LARGE")),
 ]
 
 
@@ -871,9 +890,9 @@ def main():
     for size, u, colour, ids in BUTTON_IMAGES:
         for bitmap_id, raster in zip(ids, button_glyphs(size, u, colour)):
             write_bmp(os.path.join(out, "bitmap_%d.bmp" % bitmap_id), raster)
-    write_bmp(os.path.join(out, "bitmap_181.bmp"), volume_raster())
-    write_bmp(os.path.join(out, "bitmap_172.bmp"), sheet_raster())
-    write_bmp(os.path.join(out, "bitmap_122.bmp"), wallpaper_raster())
+    write_bmp(os.path.join(out, "bitmap_%d.bmp" % IDS["IDB_VOLUME_ICON"]), volume_raster())
+    write_bmp(os.path.join(out, "bitmap_%d.bmp" % IDS["IDB_WALKING_FIGURE"]), sheet_raster())
+    write_bmp(os.path.join(out, "bitmap_%d.bmp" % IDS["IDB_WALLPAPER"]), wallpaper_raster())
 
 
 if __name__ == "__main__":
