@@ -13,4 +13,8 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "run: no display, so the player runs in Xvfb on $DISPLAY (screenshots: import -display $DISPLAY -window root shot.png)"
   trap qp_stop_xvfb EXIT
 fi
+if ! qp_has_sound_device; then
+  echo "run: no sound device, so the player plays on its silent device (Wine's audio drivers are off)"
+  qp_quiet_audio_drivers
+fi
 wine "$root/build/win32/dist/quorelplayer.exe" "$@"

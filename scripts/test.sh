@@ -33,6 +33,8 @@ fi
 ctest --test-dir build/native -j "$jobs" --output-on-failure 2>&1 | tee "$log/native.txt" || status=1
 bash scripts/fuzz.sh 10 || status=1
 bash scripts/screenshot.sh build/screenshot.png || status=1
+# Every Wine process ends here, before the closing line, so any left over shows above it.
+cleanup
 
 # One closing line over both test runs.
 summary() { sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$@"; }

@@ -57,9 +57,9 @@ qp_make_prefix() {
   echo "$_qp_prefix_version" > "$stamp"
 }
 
-# One persistent wineserver for a run of many Wine programs, ended by its process id.
-# The first Wine process starts Wine's own services; the warm-up lets them start outside
-# the callers' output pipes (CTest would otherwise wait for them).
+# One persistent wineserver for a run of many Wine programs. The first Wine process
+# starts Wine's own services; the warm-up lets them start outside the callers' output
+# pipes (CTest would otherwise wait for them).
 qp_wineserver_pid=
 
 qp_start_wineserver() {
@@ -69,10 +69,43 @@ qp_start_wineserver() {
   wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
+# Wine's own programs of this prefix still running (the server, services, the desktop,
+# device hosts, programs), one "pid command line" each.
+qp_prefix_processes() {
+  local dir exe
+  for dir in /proc/[0-9]*; do
+    exe=$(readlink "$dir/exe" 2>/dev/null) || continue
+    case ${exe##*/} in wine*) ;; *) continue ;; esac
+    if { tr '\0' '\n' <"$dir/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; } 2>/dev/null; then
+      echo "${dir#/proc/} $({ tr '\0' ' ' <"$dir/cmdline"; } 2>/dev/null | sed 's/ *$//')"
+    fi
+  done
+}
+
+# Ends every process of the prefix: ending the server by its pid would leave its
+# clients running, to pile up run after run. Says so when any is left.
 qp_stop_wineserver() {
-  if [ -n "$qp_wineserver_pid" ]; then
-    kill "$qp_wineserver_pid" 2>/dev/null || true
-    wait "$qp_wineserver_pid" 2>/dev/null || true
-    qp_wineserver_pid=
+  [ -n "$qp_wineserver_pid" ] || return 0
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  wait "$qp_wineserver_pid" 2>/dev/null || true
+  qp_wineserver_pid=
+  local left
+  left=$(qp_prefix_processes)
+  if [ -n "$left" ]; then
+    echo "wine-env: Wine processes of $WINEPREFIX are still running:" >&2
+    echo "$left" >&2
   fi
+}
+
+# Sound as ALSA or a PulseAudio server offers it.
+qp_has_sound_device() {
+  compgen -G "/dev/snd/pcmC*" >/dev/null || [ -n "${PULSE_SERVER:-}" ] ||
+    [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]
+}
+
+# Without a sound device Wine's audio drivers print a score of errors at every start.
+# With them off the player plays on its silent device, as it would anyway.
+qp_quiet_audio_drivers() {
+  export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv,winepulse.drv,wineoss.drv=d"
 }
