@@ -3,7 +3,7 @@
 // only for the length of the call.
 #include "engine/include/bass.h"
 #include "engine/include/basscd.h"
-#include "player/library_failure.h"
+#include "player/all_bits.h"
 #include "player/player.h"
 
 namespace {
@@ -12,7 +12,7 @@ constexpr DWORD kDriveIndexes = 26;
 
 bool measure(DWORD handle, BOOL(WINAPI* release)(DWORD), double* seconds) {
     const QWORD bytes = BASS_ChannelGetLength(handle);
-    const bool known = bytes != kFailedQword;
+    const bool known = bytes != kAllBits<QWORD>;
     if (known) *seconds = BASS_ChannelBytes2Seconds(handle, bytes);
     release(handle);
     return known;
@@ -47,11 +47,11 @@ bool Player::openCdDrive(const char* path, int32_t* drive, int32_t* tracks) {
     const int wanted = path[0] - 'A';
     for (DWORD i = 0; i < kDriveIndexes; ++i) {
         const DWORD letter = BASS_CD_GetDriveLetter(i);
-        if (letter == kFailedDword || int(letter) != wanted) continue;
+        if (letter == kAllBits<DWORD> || int(letter) != wanted) continue;
         *drive = int32_t(i);
         if (!BASS_CD_IsReady(i)) return false;
         const DWORD count = BASS_CD_GetTracks(i);
-        if (count == kFailedDword) return false;
+        if (count == kAllBits<DWORD>) return false;
         *tracks = int32_t(count);
         return true;
     }
@@ -61,7 +61,7 @@ bool Player::openCdDrive(const char* path, int32_t* drive, int32_t* tracks) {
 bool Player::cdTrackLength(int32_t drive, int32_t track, uint32_t* seconds) {
     if (!seconds) return false;
     const DWORD bytes = BASS_CD_GetTrackLength(DWORD(drive), DWORD(track));
-    if (bytes == kFailedDword) return false;
+    if (bytes == kAllBits<DWORD>) return false;
     *seconds = bytes / kCdBytesPerSecond;
     return true;
 }
