@@ -2,7 +2,10 @@
 // links keep the first one's rate and channel count; it ends at the first that does not.
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "bass.h"
 #include "src/file_source.h"
@@ -55,7 +58,7 @@ public:
             ++playableLinks_;
         }
         info_.frames = frames;
-        return playableLinks_ > 0;
+        return playableLinks_ > 0 && decodeFirst();
     }
 
     void adopt(SourcePtr source) { source_ = std::move(source); }
@@ -64,13 +67,12 @@ public:
         const size_t frameBytes = 2 * info_.channels;
         if (frames > info_.frames - position_) frames = size_t(info_.frames - position_);
         size_t wanted = frames * frameBytes;
-        size_t done = 0;
+        size_t done = std::min(wanted, first_.size() - firstUsed_);
+        std::memcpy(out, first_.data() + firstUsed_, done);
+        firstUsed_ += done;
         while (done < wanted) {
-            int link = 0;
-            size_t ask = wanted - done > 0x10000 ? 0x10000 : wanted - done;
-            long got = ov_read(&file_, reinterpret_cast<char*>(out) + done, int(ask), 0, 2, 1, &link);
-            if (got == OV_HOLE) continue;  // a gap in the data: go on after it
-            if (got <= 0 || link >= playableLinks_) break;
+            long got = decode(reinterpret_cast<char*>(out) + done, wanted - done);
+            if (got <= 0) break;
             done += size_t(got);
         }
         size_t doneFrames = done / frameBytes;
@@ -79,18 +81,52 @@ public:
     }
 
     bool seek(uint64_t frame) override {
-        if (frame > info_.frames || ov_pcm_seek(&file_, ogg_int64_t(frame)) != 0) return false;
+        if (broken_ || frame > info_.frames) return false;
+        int result = ov_pcm_seek(&file_, ogg_int64_t(frame));
+        if (result == OV_EBADLINK) broken_ = true;
+        if (result != 0) return false;
+        first_.clear();
+        firstUsed_ = 0;
         position_ = frame;
         return true;
     }
 
 private:
+    // Up to length bytes of the playable links, 0 at their end, negative on an error.
+    long decode(char* out, size_t length) {
+        if (broken_) return -1;
+        for (;;) {
+            int link = 0;
+            int ask = length > 0x10000 ? 0x10000 : int(length);
+            long got = ov_read(&file_, out, ask, 0, 2, 1, &link);
+            if (got == OV_HOLE) continue;  // a gap in the data: go on after it
+            // A link whose decoder could not be set up must never be entered again:
+            // libvorbis would then run on what the failed set-up left behind.
+            if (got == OV_EBADLINK) broken_ = true;
+            if (got > 0 && link >= playableLinks_) return 0;
+            return got;
+        }
+    }
+
+    // The first link's decoder is set up at its first packet: a setup header it cannot
+    // use fails here, so that such a file is refused rather than opened silent.
+    bool decodeFirst() {
+        first_.resize(4096);
+        long got = decode(first_.data(), first_.size());
+        first_.resize(got > 0 ? size_t(got) : 0);
+        return got >= 0;
+    }
+
+
     SourcePtr source_;
     SourceCursor cursor_;
     OggVorbis_File file_ = {};
     bool opened_ = false;
     long playableLinks_ = 0;
     uint64_t position_ = 0;
+    bool broken_ = false;
+    std::vector<char> first_;  // decoded at open, not yet read
+    size_t firstUsed_ = 0;
 };
 
 bool probeVorbis(formats::ContentKind kind) { return kind == formats::ContentKind::ogg; }

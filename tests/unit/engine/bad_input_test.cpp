@@ -4,6 +4,7 @@
 #include <random>
 
 #include "engine_test_support.h"
+#include "formats/ogg.h"
 #include "test_device.h"
 #include "tests/support/temp_folder.h"
 
@@ -22,6 +23,16 @@ void put32(std::string& bytes, size_t offset, uint32_t value) {
 }
 
 size_t findTag(const std::string& bytes, const char* tag) { return bytes.find(tag); }
+
+// Makes the CRC of the Ogg page that holds byte `at` right again, after a change there.
+void refreshOggCrc(std::string& bytes, size_t at) {
+    size_t page = bytes.rfind("OggS", at);
+    size_t segments = uint8_t(bytes[page + 26]);
+    size_t size = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) size += uint8_t(bytes[page + 27 + i]);
+    put32(bytes, page + 22, 0);
+    put32(bytes, page + 22, formats::oggPageCrc(formats::ByteView(bytes.data() + page, size)));
+}
 
 struct Mangled {
     const char* name;  // the file name it gets, extension included
@@ -165,6 +176,34 @@ TEST_F(EngineBadInput, SizesThatLieAreHeldToTheFile) {
         HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
         if (stream) {
             EXPECT_LE(decodeAll(stream).size(), c.bytes.size() * 12);
+            BASS_StreamFree(stream);
+        }
+    }
+    expectGoodFilesStillPlay();
+}
+
+TEST_F(EngineBadInput, AVorbisSetupHeaderWithAByteChangedIsRefusedOrDecodes) {
+    for (const char* file : {"engine_q5.ogg", "engine_mono.ogg"}) {
+        std::string whole = readBytes(fixture(file));
+        size_t setup = findTag(whole, "\x05vorbis");
+        ASSERT_NE(setup, std::string::npos);
+        for (size_t into : {20, 50, 100, 200, 400, 1000}) {
+            SCOPED_TRACE(std::string(file) + " byte " + std::to_string(into));
+            std::string bytes = whole;
+            bytes[setup + into] = char(~bytes[setup + into]);
+            refreshOggCrc(bytes, setup + into);
+            folder_.write("setup.ogg", bytes);
+            HSTREAM stream = BASS_StreamCreateFile(FALSE, folder_.file("setup.ogg").c_str(), 0, 0,
+                                                   BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+            if (stream == 0) {
+                EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+                continue;
+            }
+            // A stream that opens decodes, after a seek too.
+            char piece[4000];
+            EXPECT_NE(BASS_ChannelGetData(stream, piece, sizeof piece), DWORD(-1));
+            EXPECT_TRUE(BASS_ChannelSetPosition(stream, 4000));
+            EXPECT_NE(BASS_ChannelGetData(stream, piece, sizeof piece), DWORD(-1));
             BASS_StreamFree(stream);
         }
     }
