@@ -14,6 +14,29 @@ namespace engine {
 
 namespace {
 
+// A block holds more than this only in a codec's wrong answer: sizes beyond it would be
+// allocated for nothing.
+constexpr DWORD kMaxUnitOutput = 16u << 20;
+
+// The system's codecs divide by these fields of the file's header without checking
+// them: a 0 there ends the process inside the codec.
+bool codecCanDivide(const WAVEFORMATEX& format) {
+    switch (format.wFormatTag) {
+    case WAVE_FORMAT_ADPCM: {
+        // Each block opens with 7 bytes a channel; the first extra word counts its samples.
+        WORD samplesPerBlock = 0;
+        if (format.cbSize >= 2) std::memcpy(&samplesPerBlock, &format + 1, 2);
+        return format.nBlockAlign >= 7u * format.nChannels && samplesPerBlock != 0;
+    }
+    case WAVE_FORMAT_MPEG:
+    case WAVE_FORMAT_MPEGLAYER3:
+        // Frames are counted by bytes a second; MPEG audio has at least 8 kbit/s.
+        return format.nAvgBytesPerSec >= 1000;
+    default:
+        return true;
+    }
+}
+
 class AcmDecoder final : public Decoder {
 public:
     ~AcmDecoder() override {
@@ -28,7 +51,8 @@ public:
         auto* from = reinterpret_cast<WAVEFORMATEX*>(format.data());
         size_t extra = format.size() - sizeof(WAVEFORMATEX);
         if (from->cbSize > extra) from->cbSize = WORD(extra);
-        if (from->nBlockAlign == 0 || from->nChannels == 0 || from->nChannels > 32) return false;
+        if (from->nBlockAlign == 0 || from->nChannels == 0 || from->nChannels > 32 || !codecCanDivide(*from))
+            return false;
 
         WAVEFORMATEX to = {};
         to.wFormatTag = WAVE_FORMAT_PCM;
@@ -48,14 +72,15 @@ public:
         blockAlign_ = from->nBlockAlign;
         DWORD blockOutput = 0;
         if (acmStreamSize(stream_, blockAlign_, &blockOutput, ACM_STREAMSIZEF_SOURCE) != 0 ||
-            blockOutput < to.nBlockAlign)
+            blockOutput < to.nBlockAlign || blockOutput > kMaxUnitOutput)
             return false;
         framesPerBlock_ = blockOutput / to.nBlockAlign;
 
         size_t blocksPerUnit = kUnitBytes / blockAlign_ ? kUnitBytes / blockAlign_ : 1;
         input_.resize(blocksPerUnit * blockAlign_);
         DWORD outputBytes = 0;
-        if (acmStreamSize(stream_, DWORD(input_.size()), &outputBytes, ACM_STREAMSIZEF_SOURCE) != 0)
+        if (acmStreamSize(stream_, DWORD(input_.size()), &outputBytes, ACM_STREAMSIZEF_SOURCE) != 0 ||
+            outputBytes > kMaxUnitOutput)
             return false;
         output_.resize(outputBytes / 2 + to.nChannels);
         header_.cbStruct = sizeof header_;

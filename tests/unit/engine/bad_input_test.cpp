@@ -24,6 +24,29 @@ void put32(std::string& bytes, size_t offset, uint32_t value) {
 
 size_t findTag(const std::string& bytes, const char* tag) { return bytes.find(tag); }
 
+// `count` bytes of value, little-endian.
+std::string le(uint32_t value, int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) bytes += char(value >> (8 * i));
+    return bytes;
+}
+
+std::string waveFile(uint16_t tag, uint16_t channels, uint32_t rate, uint32_t bytesPerSecond, uint16_t blockAlign,
+                     const std::string& extra, const std::string& data) {
+    std::string fmt = le(tag, 2) + le(channels, 2) + le(rate, 4) + le(bytesPerSecond, 4) + le(blockAlign, 2) +
+                      le(tag == 2 ? 4 : 0, 2) + le(uint32_t(extra.size()), 2) + extra;
+    std::string body = "WAVEfmt " + le(uint32_t(fmt.size()), 4) + fmt + "data" + le(uint32_t(data.size()), 4) + data;
+    return "RIFF" + le(uint32_t(body.size()), 4) + body;
+}
+
+// The extra bytes of an MS ADPCM header: samples per block and the seven standard pairs.
+std::string msAdpcmExtra(uint16_t samplesPerBlock) {
+    std::string extra = le(samplesPerBlock, 2) + le(7, 2);
+    for (int coefficient : {256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232})
+        extra += le(uint32_t(coefficient), 2);
+    return extra;
+}
+
 // Makes the CRC of the Ogg page that holds byte `at` right again, after a change there.
 void refreshOggCrc(std::string& bytes, size_t at) {
     size_t page = bytes.rfind("OggS", at);
@@ -206,6 +229,44 @@ TEST_F(EngineBadInput, AVorbisSetupHeaderWithAByteChangedIsRefusedOrDecodes) {
             EXPECT_NE(BASS_ChannelGetData(stream, piece, sizeof piece), DWORD(-1));
             BASS_StreamFree(stream);
         }
+    }
+    expectGoodFilesStillPlay();
+}
+
+TEST_F(EngineBadInput, CompressedWaveHeadersTheSystemCodecWouldDivideByAreRefused) {
+    const std::string noise = randomBytes(30000, 7);
+    const std::string mp3 = readBytes(fixture("engine_cbr.mp3")).substr(0, 60000);
+    const std::string mp2 = readBytes(fixture("engine_layer2.mp2")).substr(0, 60000);
+    // MPEGLAYER3WAVEFORMAT and MPEG1WAVEFORMAT extras, as encoders write them.
+    const std::string layer3 = le(1, 2) + le(2, 4) + le(417, 2) + le(1, 2) + le(1393, 2);
+    const std::string layer2 = le(2, 2) + le(192000, 4) + le(1, 2) + le(0, 2) + le(1, 2) + le(0, 2) + le(0, 8);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        DWORD ctype;  // 0: refused; the MPEG reader may still find the frames inside
+    } cases[] = {
+        {"ms adpcm mono, blocks of 3", waveFile(2, 1, 22050, 11000, 3, msAdpcmExtra(500), noise), 0},
+        {"ms adpcm mono, blocks of 5", waveFile(2, 1, 22050, 11000, 5, msAdpcmExtra(500), noise), 0},
+        {"ms adpcm stereo, blocks of 11", waveFile(2, 2, 22050, 22000, 11, msAdpcmExtra(500), noise), 0},
+        {"ms adpcm, 0 samples a block", waveFile(2, 2, 22050, 22311, 512, msAdpcmExtra(0), noise), 0},
+        {"mp3, 0 bytes a second", waveFile(0x55, 2, 44100, 0, 1, layer3, mp3), BASS_CTYPE_STREAM_MP3},
+        {"mp3, 30 bytes a second", waveFile(0x55, 2, 44100, 30, 1, layer3, mp3), BASS_CTYPE_STREAM_MP3},
+        {"mp2, 2 bytes a second", waveFile(0x50, 2, 44100, 2, 1, layer2, mp2), BASS_CTYPE_STREAM_MP2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_.write("codec.wav", c.bytes);
+        HSTREAM stream = BASS_StreamCreateFile(FALSE, folder_.file("codec.wav").c_str(), 0, 0,
+                                               BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+        if (stream == 0) {
+            EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+            EXPECT_EQ(c.ctype, 0u);
+            continue;
+        }
+        BASS_CHANNELINFO info = {};
+        BASS_ChannelGetInfo(stream, &info);
+        EXPECT_EQ(info.ctype, c.ctype);
+        BASS_StreamFree(stream);
     }
     expectGoodFilesStillPlay();
 }
