@@ -7,13 +7,14 @@
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "lists/list_panel.h"
+#include "lists/list_procs.h"
 #include "lists/text_util.h"
+#include "platform/status.h"
 #include "player/player.h"
 
 namespace {
 
 constexpr char kTitle[] = "MusicPlayer「Velmora」";
-constexpr UINT_PTR kHintTimer = 3;
 
 // Formats into a buffer large enough for any two 260-byte texts, then cuts on a
 // character boundary.
@@ -32,8 +33,8 @@ void invalidateTopBand(HWND mainWnd) {
 }  // namespace
 
 int ListPanel::enterFolder(const char* path) {
-    if (!path) return 255;
-    if (!SetCurrentDirectoryA(path)) return 15;
+    if (!path) return kNullArgument;
+    if (!SetCurrentDirectoryA(path)) return kFolderNotEntered;
     char reported[MAX_PATH];
     const DWORD n = GetCurrentDirectoryA(sizeof reported, reported);
     copyText(currentDir, n > 0 && n < sizeof reported ? reported : path);

@@ -24,7 +24,7 @@ bool preparePath(FileInfoBlock* block, const char* path) {
 
 bool ListPanel::fillFileInfo(const char* path, FileInfoBlock* block) {
     if (!path || !block || !preparePath(block, path)) return false;
-    if (GetFileInfoAuto) GetFileInfoAuto(block);
+    if (fileInfo.GetFileInfoAuto) fileInfo.GetFileInfoAuto(block);
     return true;
 }
 
@@ -39,7 +39,7 @@ bool ListPanel::probeFile(const char* path, int32_t* format, FileInfoBlock* bloc
         block->length = seconds + 0.5;
         return true;
     }
-    if (preparePath(block, path) && GetFileInfoAuto) GetFileInfoAuto(block);
+    if (preparePath(block, path) && fileInfo.GetFileInfoAuto) fileInfo.GetFileInfoAuto(block);
     block->length += 0.5;
     return true;
 }
@@ -52,7 +52,7 @@ bool ListPanel::lookUpLength(const char* path, int32_t format, double* seconds) 
         return true;
     }
     FileInfoBlock block;
-    if (preparePath(&block, path) && GetFileInfoAuto) GetFileInfoAuto(&block);
+    if (preparePath(&block, path) && fileInfo.GetFileInfoAuto) fileInfo.GetFileInfoAuto(&block);
     *seconds = block.length + 0.5;
     return true;
 }

@@ -118,9 +118,11 @@ bool ListPanel::fileExists(const char* path) {
 
 namespace {
 
-// Row 0: up one level from a normal folder, back to the drive list from a drive root.
-// True when the folder is the root of a CD-ROM drive, whose tracks are listed too.
-bool insertFirstRow(ListPanel& panel) {
+enum class RowZero { Missing, Folder, CdRoot };
+
+// Row 0: up one level from a normal folder, back to the drive list from a drive root,
+// whose tracks are listed too when it is a CD-ROM drive's.
+RowZero insertFirstRow(ListPanel& panel) {
     // A normal folder finds itself; a drive root does not.
     WIN32_FIND_DATAA found;
     HANDLE self = FindFirstFileA(panel.currentDir, &found);
@@ -129,19 +131,21 @@ bool insertFirstRow(ListPanel& panel) {
         char text[2 + MAX_PATH];
         std::snprintf(text, sizeof text, "\\%s", found.cFileName);
         ListEntry* entry = makeEntry(ListEntry::ParentFolder, panel.currentDir, found.cFileName);
-        if (entry) insertRow(panel.explorerView, 0, entry, ImageParentFolder, text);
-        return false;
+        if (!entry) return RowZero::Missing;
+        insertRow(panel.explorerView, 0, entry, ImageParentFolder, text);
+        return RowZero::Folder;
     }
     const FirstRow first = driveRootRow(panel.currentDir);
     char text[MAX_PATH + sizeof kToDriveList];
     std::snprintf(text, sizeof text, "%s%s", panel.currentDir, kToDriveList);
     ListEntry* entry = makeEntry(first.type, panel.currentDir, "");
-    if (entry) insertRow(panel.explorerView, 0, entry, first.image, text);
-    return first.type == ListEntry::DriveListFromCd;
+    if (!entry) return RowZero::Missing;
+    insertRow(panel.explorerView, 0, entry, first.image, text);
+    return first.type == ListEntry::DriveListFromCd ? RowZero::CdRoot : RowZero::Folder;
 }
 
 // Sub-folders, then playlist files, then playable files, each group in the order of
-// the enumeration. Returns the next free row.
+// the enumeration. Returns the next free row, or -1 when there was no memory to start.
 int insertFolderItems(ListPanel& panel, int row) {
     LockedPtrList* folders = new (std::nothrow) LockedPtrList();
     LockedPtrList* playlists = new (std::nothrow) LockedPtrList();
@@ -192,10 +196,11 @@ int insertFolderItems(ListPanel& panel, int row) {
             }
         }
     }
+    const bool started = folders && playlists && playables;
     delete folders;
     delete playlists;
     delete playables;
-    return row;
+    return started ? row : -1;
 }
 
 // One row per track whose length can be read; under the Player's CD lock, so that the
@@ -224,9 +229,12 @@ void insertCdTracks(ListPanel& panel, int row) {
 }  // namespace
 
 void ListPanel::listFolder() {
-    const bool cdTracks = insertFirstRow(*this);
-    const int row = insertFolderItems(*this, ListView_GetItemCount(explorerView));
-    if (cdTracks && player) insertCdTracks(*this, row);
+    // Out of memory ends the listing at the row that could not be made.
+    const RowZero first = insertFirstRow(*this);
+    if (first != RowZero::Missing) {
+        const int row = insertFolderItems(*this, ListView_GetItemCount(explorerView));
+        if (row >= 0 && first == RowZero::CdRoot && player) insertCdTracks(*this, row);
+    }
     fitNameColumn(ExplorerList);
 }
 

@@ -13,6 +13,7 @@
 #include "lists/random.h"
 #include "lists/text_util.h"
 #include "platform/entry_point.h"
+#include "platform/status.h"
 #include "player/player.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
@@ -21,8 +22,6 @@ ListPanel* listPanel = nullptr;
 
 namespace {
 
-constexpr int kExplorerId = 1;
-constexpr int kPlaylistId = 2;
 // The eight item icons, in image-index order.
 constexpr int kIconIds[] = {IDI_FOLDER,       IDI_AUDIO_FILE, IDI_PARENT_FOLDER,  IDI_FIXED_DRIVE,
                             IDI_REMOVABLE_DRIVE, IDI_CD_DRIVE, IDI_PLAYLIST_FILE, IDI_DESKTOP};
@@ -39,7 +38,10 @@ void seedFromClock() {
 HWND createListView(HWND mainWnd, HINSTANCE instance, int id, int x, int y, int width, int height,
                     WNDPROC procedure, HIMAGELIST images) {
     HWND view = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT, WC_LISTVIEWA, "",
-                                WS_CHILD | WS_VISIBLE | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_REPORT, x, y,
+                                // The owner destroys the shared image list, not each view.
+                                WS_CHILD | WS_VISIBLE | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_REPORT |
+                                    LVS_SHAREIMAGELISTS,
+                                x, y,
                                 width, height, mainWnd, reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
     if (!view) return nullptr;
     WNDPROC base = reinterpret_cast<WNDPROC>(
@@ -90,8 +92,8 @@ ListPanel::ListPanel() {
     playingIndex = -1;
     dragRow = -1;
     player = nullptr;
-    setBaseListProc(kExplorerId, nullptr);
-    setBaseListProc(kPlaylistId, nullptr);
+    setBaseListProc(ListPanel::ExplorerList, nullptr);
+    setBaseListProc(ListPanel::PlayList, nullptr);
 }
 
 ListPanel::~ListPanel() {
@@ -104,10 +106,7 @@ ListPanel::~ListPanel() {
         ImageList_Destroy(imageList);
         imageList = nullptr;
     }
-    if (sinkuModule) {
-        FreeLibrary(sinkuModule);
-        sinkuModule = nullptr;
-    }
+    fileInfo.release();
     if (player) {
         player->shutDown();
         delete player;
@@ -116,51 +115,32 @@ ListPanel::~ListPanel() {
 }
 
 int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDir) {
-    if (!mainWnd || !instance || !startDir) return 255;
+    if (!mainWnd || !instance || !startDir) return kNullArgument;
     seedFromClock();
 
-    // By full path from the program's folder: a bare name would let a sinku.dll in the
-    // current folder (any folder the user has entered) run first.
-    char sinkuPath[MAX_PATH];
-    if (!joinPath(sinkuPath, sizeof sinkuPath, mainWindow->exeDir, "sinku.dll")) return 2;
-    sinkuModule = LoadLibraryA(sinkuPath);
-    if (!sinkuModule) return 2;
-    GetDllVersion = entryPoint<SinkuGetDllVersion>(sinkuModule, "GetDllVersion");
-    SetPath = entryPoint<SinkuSetPath>(sinkuModule, "SetPath");
-    GetFileFormat = entryPoint<SinkuGetFileFormat>(sinkuModule, "GetFileFormat");
-    GetFileInfo = entryPoint<SinkuGetFileInfo>(sinkuModule, "GetFileInfo");
-    GetFileInfoAuto = entryPoint<SinkuGetFileInfoAuto>(sinkuModule, "GetFileInfoAuto");
-    ConvertOne = entryPoint<SinkuConvertOne>(sinkuModule, "ConvertOne");
-    ConvertFull = entryPoint<SinkuConvertFull>(sinkuModule, "ConvertFull");
-    if (!GetDllVersion) {
-        FreeLibrary(sinkuModule);
-        sinkuModule = nullptr;
-        return 2;
-    }
-    GetDllVersion();
-    if (SetPath) SetPath(mainWindow->exeDir);
+    if (!fileInfo.load(mainWindow->exeDir)) return kListsFailed;
 
     imageList = ImageList_Create(32, 32, ILC_COLOR8 | ILC_MASK, 9, 9);
-    if (!imageList) return 2;
+    if (!imageList) return kListsFailed;
     for (int id : kIconIds) ImageList_AddIcon(imageList, LoadIconA(instance, MAKEINTRESOURCEA(id)));
 
-    explorerView = createListView(mainWnd, instance, kExplorerId, layout.explorerX, layout.explorerY,
+    explorerView = createListView(mainWnd, instance, ListPanel::ExplorerList, layout.explorerX, layout.explorerY,
                                   layout.explorerWidth, layout.explorerHeight, explorerListProc, imageList);
-    if (!explorerView) return 2;
+    if (!explorerView) return kListsFailed;
     insertColumn(explorerView, 0, LVCFMT_LEFT, layout.explorerWidth - 2 * layout.edge);
     scrollBarWidth = readScrollBarWidth(explorerView);
 
-    playlistView = createListView(mainWnd, instance, kPlaylistId, layout.playlistX, layout.playlistY,
+    playlistView = createListView(mainWnd, instance, ListPanel::PlayList, layout.playlistX, layout.playlistY,
                                   layout.playlistWidth, layout.playlistHeight, playListProc, imageList);
-    if (!playlistView) return 2;
+    if (!playlistView) return kListsFailed;
     applyListFont();
     insertColumn(playlistView, 0, LVCFMT_LEFT, layout.playlistWidth - 2 * layout.edge - timeColumnWidth);
     insertColumn(playlistView, 1, LVCFMT_RIGHT, timeColumnWidth);
 
     player = new (std::nothrow) Player();
-    if (!player) return 2;
+    if (!player) return kListsFailed;
     player->events = playerEvents();
-    if (player->startUp(mainWnd, instance) != 0) return 2;
+    if (player->startUp(mainWnd, instance) != 0) return kListsFailed;
 
     enterFolder(startDir);
     hideList(explorerView, true);

@@ -1,5 +1,5 @@
 // Owner of the two list views of the main window (the explorer list on the left, the
-// playlist), of what they share (image list, list font, sinku.dll), of the bookkeeping
+// playlist), of what they share (image list, list font, the file-information library), of the bookkeeping
 // of which list and row is playing, and of the play-order array. It also creates and
 // ends the Player.
 #pragma once
@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "components/sinku/sinku_api.h"
+#include "lists/file_info_library.h"
 #include "lists/list_entry.h"
 #include "lists/order_record.h"
 #include "player/player.h"
@@ -119,14 +119,7 @@ public:
     HFONT listFont;
     int32_t timeColumnWidth;
     HIMAGELIST imageList;
-    HMODULE sinkuModule;
-    SinkuGetDllVersion GetDllVersion;
-    SinkuSetPath SetPath;
-    SinkuGetFileFormat GetFileFormat;
-    SinkuGetFileInfo GetFileInfo;
-    SinkuGetFileInfoAuto GetFileInfoAuto;
-    SinkuConvertOne ConvertOne;
-    SinkuConvertFull ConvertFull;
+    FileInfoLibrary fileInfo;
     int32_t orderCount;
     OrderRecord* order;
     int32_t buildCount;

@@ -84,7 +84,7 @@ LRESULT CALLBACK playListProc(HWND view, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void CALLBACK hintTimerProc(HWND view, UINT, UINT_PTR, DWORD) {
-    KillTimer(view, 3);
+    KillTimer(view, kHintTimer);
     if (!mainWindow) return;
     mainWindow->hintActive = 0;
     RECT band = {0, 0, mainWindow->clientWidth, layout.topBand};

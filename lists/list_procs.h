@@ -5,3 +5,6 @@
 
 // id 1 explorer list, 2 playlist.
 void setBaseListProc(int id, WNDPROC base);
+
+// The one-second hint of a clicked row ends on this timer of the explorer view.
+constexpr UINT_PTR kHintTimer = 3;

@@ -6,6 +6,7 @@
 #include "lists/list_panel.h"
 #include "lists/random.h"
 #include "lists/text_util.h"
+#include "platform/status.h"
 #include "player/player.h"
 #include "settings/settings.h"
 
@@ -93,7 +94,7 @@ int ListPanel::buildPlayOrder() {
     if (n <= 0) return 0;
 
     buildOrder = new (std::nothrow) OrderRecord[n]();
-    if (!buildOrder) return 18;
+    if (!buildOrder) return kNoOrderMemory;
     buildCount = 0;
     for (int j = 0; j < n; ++j) {
         const ListEntry* entry = entryAt(view, firstRow + j);

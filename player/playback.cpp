@@ -9,6 +9,7 @@
 #include "engine/include/bass.h"
 #include "engine/include/basscd.h"
 #include "formats/cp932.h"
+#include "platform/status.h"
 #include "player/mci_sequencer.h"
 #include "player/player.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kNotStarted = 13;
 // The end, once, as a message to the window given to BASS_Init.
 constexpr DWORD kEndSyncType = BASS_SYNC_ONETIME | BASS_SYNC_MESSAGE | BASS_SYNC_END;
 constexpr DWORD kStreamFlags = BASS_STREAM_PRESCAN;
@@ -38,7 +38,7 @@ uint32_t storedChannelType(uint32_t code) { return (code & kTypeWaveBit) ? kType
 }  // namespace
 
 int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindow) {
-    if (!displayName || !block || !notifyWindow) return kNotStarted;
+    if (!displayName || !block || !notifyWindow) return kTrackNotStarted;
     if (channelType != 0) stop();
     formats::cp932CopyCut(this->displayName, sizeof this->displayName, displayName, std::strlen(displayName));
     this->notifyWindow = notifyWindow;
@@ -55,7 +55,7 @@ int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindo
     }
     if (result != 0) {
         showStopped();
-        return kNotStarted;
+        return kTrackNotStarted;
     }
     setVolume(int(SendMessageA(mainWindow->volumeBar, TBM_GETPOS, 0, 0)));
     panel.updatePanel(PanelEvent::Started, displayName, block, ::typeNameFor(formats, channelType));
@@ -85,13 +85,13 @@ int Player::openCdTrack(FileInfoBlock& block) {
         BASS_StreamFree(stream);
     }
     ReleaseSemaphore(cdLock, 1, nullptr);
-    return started ? 0 : kNotStarted;
+    return started ? 0 : kTrackNotStarted;
 }
 
 int Player::openMidiSequencer(FileInfoBlock& block, HWND notifyWindow) {
     uint32_t lengthMs = 0;
     const uint32_t device = sequencer->start(block.path, notifyWindow, &lengthMs);
-    if (!device) return kNotStarted;
+    if (!device) return kTrackNotStarted;
     block.length = (double(lengthMs) + 500) * 0.001;
     engine = kEngineNone;
     mciDevice = device;
@@ -105,12 +105,12 @@ int Player::openLibraryChannel(FileInfoBlock& block) {
     if (!handle) {
         kind = &musicEngine;
         handle = BASS_MusicLoad(FALSE, block.path, 0, 0, kMusicFlags, 0);
-        if (!handle) return kNotStarted;
+        if (!handle) return kTrackNotStarted;
     }
     BASS_CHANNELINFO info;
     if (!BASS_ChannelGetInfo(handle, &info) || !startChannel(handle, block)) {
         kind->release(handle);
-        return kNotStarted;
+        return kTrackNotStarted;
     }
     channel = handle;
     engine = kind->engine;

@@ -7,6 +7,7 @@
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "engine/include/bass.h"
+#include "platform/status.h"
 
 Player* player = nullptr;
 
@@ -50,11 +51,11 @@ Player::Player()
 
 int Player::startUp(HWND mainWnd, HINSTANCE instance) {
     cdLock = CreateSemaphoreA(nullptr, 1, 1, nullptr);
-    if (panel.create(mainWnd, instance, this) != 0) return 12;
+    if (panel.create(mainWnd, instance, this) != 0) return kPlayerFailed;
     findMixerVolume();
-    if (!startAudioLibrary(panel.window)) return 12;
+    if (!startAudioLibrary(panel.window)) return kPlayerFailed;
     loadPlugins();
-    if (!tagLibrary.load(mainWindow->exeDir)) return 12;
+    if (!tagLibrary.load(mainWindow->exeDir)) return kPlayerFailed;
 
     panel.updatePanel(PanelEvent::Stopped);
     return 0;

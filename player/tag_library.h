@@ -10,6 +10,7 @@
 #include "components/mp3infp/mp3infp_api.h"
 #include "components/sinku/file_info_block.h"
 #include "player/tag_record.h"
+#include "platform/status.h"
 
 struct TagLibrary {
     // "\\mp3infp.dll" in folder; false when the library cannot be loaded. A missing
@@ -25,8 +26,6 @@ struct TagLibrary {
     Mp3infpGetTagType mp3infp_mp3_GetTagType = nullptr;
     Mp3infpSetConf mp3infp_SetConf = nullptr;
 };
-
-constexpr int kTagsNotRead = 32;
 
 // 0, or 32 when the library cannot read the file (also when it lacks an entry point or
 // is older than version 0x237).

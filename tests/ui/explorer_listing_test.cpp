@@ -1,6 +1,7 @@
 // What the explorer list shows for a folder, a drive root and the drive list.
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <set>
@@ -58,6 +59,19 @@ TEST(ExplorerListing, FolderRowsComeByGroupWithTheirTypesImagesAndEntries) {
             EXPECT_EQ(row.format, expected);
         }
     }
+}
+
+TEST(ExplorerListing, TheImageListOutlivesTheViewsThatShowIt) {
+    TempFolder temp;
+    UiApp app(temp.path());
+    ASSERT_EQ(app.result(), 0);
+    const int images = ImageList_GetImageCount(listPanel->imageList);
+    ASSERT_EQ(images, 8);
+    // The list owner destroys it, once: a view that did too would leave the other view
+    // and the owner a dead handle.
+    DestroyWindow(listPanel->playlistView);
+    listPanel->playlistView = nullptr;
+    EXPECT_EQ(ImageList_GetImageCount(listPanel->imageList), images);
 }
 
 TEST(ExplorerListing, AFolderWithNothingToShowHasOnlyItsParentRow) {

@@ -119,7 +119,7 @@ TEST(FileInformationLibrary, IsLoadedOnlyFromTheProgramFolder) {
     ASSERT_TRUE(SetCurrentDirectoryA(current.path().c_str()));
     UiApp app(current.path(), program.path().c_str());
     EXPECT_EQ(app.result(), 2);
-    EXPECT_EQ(listPanel->sinkuModule, nullptr);
+    EXPECT_EQ(listPanel->fileInfo.module, nullptr);
     EXPECT_EQ(listPanel->explorerView, nullptr);
 }
 
