@@ -8,6 +8,14 @@ namespace {
 // Real files have a handful of chunks; this only stops a file of empty chunks from
 // turning one walk into millions of reads.
 constexpr unsigned kMaxChunks = 65536;
+
+// Chunk ids are four printable ASCII characters; anything else is a walk that a wrong size
+// has sent into the audio.
+bool isChunkId(const uint8_t* id) {
+    for (int i = 0; i < 4; ++i)
+        if (id[i] < 0x20 || id[i] > 0x7E) return false;
+    return true;
+}
 }  // namespace
 
 bool Chunk::is(const char (&tag)[5]) const { return std::memcmp(id, tag, 4) == 0; }
@@ -20,7 +28,7 @@ ChunkWalker::ChunkWalker(ByteSource& file, uint64_t begin, uint64_t end, bool bi
 bool ChunkWalker::next(Chunk& out) {
     if (visited_ >= kMaxChunks || position_ >= end_ || end_ - position_ < 8) return false;
     uint8_t header[8];
-    if (file_.read(position_, header, 8) != 8) return false;
+    if (file_.read(position_, header, 8) != 8 || !isChunkId(header)) return false;
     ByteView view(header, 8);
     uint32_t size = 0;
     if (bigEndian_) view.u32be(4, size); else view.u32le(4, size);

@@ -3,7 +3,8 @@
 // Chunk sizes come from the file, so none is trusted: a body is clamped to the bytes the
 // file really has, odd sizes are padded to even as both containers require, and the walk
 // always moves forward by at least a chunk header, ending at the container's end, at the
-// first header that does not fit, or after a fixed number of chunks.
+// first header that does not fit or whose id is not four printable characters, or after a
+// fixed number of chunks.
 #pragma once
 
 #include <cstdint>
