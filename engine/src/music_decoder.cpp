@@ -116,6 +116,12 @@ bool libopenmptKnows(formats::ByteSource& source) {
                                      nullptr) == OPENMPT_PROBE_FILE_HEADER_RESULT_SUCCESS;
 }
 
+bool mayBeModule(formats::ContentKind kind) {
+    using formats::ContentKind;
+    // A RIFF form of no stream format may be one of the modules kept in RIFF.
+    return kind == ContentKind::module || kind == ContentKind::unmarked || kind == ContentKind::riff;
+}
+
 }  // namespace
 
 formats::ContentKind contentKind(formats::ByteSource& source) {
@@ -128,7 +134,9 @@ std::unique_ptr<Decoder> openMusic(formats::ByteSource& source, uint32_t rate, u
     uint64_t size = source.size();
     if (size == 0 || size > kMaxModuleBytes) return nullptr;
     // A cheap look at the header first, so that a large file of another kind is not read.
-    if (!libopenmptKnows(source)) return nullptr;
+    // libopenmpt takes formats without a signature (15-sample modules) on a few plausible
+    // bytes: a file whose first bytes name another kind is none of them.
+    if (!mayBeModule(formats::sniffContent(source)) || !libopenmptKnows(source)) return nullptr;
     std::vector<uint8_t> bytes;
     if (source.readInto(0, size_t(size), bytes).size() != size) return nullptr;
     auto decoder = std::make_unique<MusicDecoder>();

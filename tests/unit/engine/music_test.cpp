@@ -1,5 +1,6 @@
 // Tracker modules rendered in decode-only mode against openmpt123's rendering of them.
 #include "engine_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -106,4 +107,21 @@ TEST_F(EngineMusic, StreamsAndMusicsAreFreedByTheirOwnCall) {
         EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
     }
     EXPECT_EQ(BASS_MusicLoad(FALSE, fixture("engine_pcm16.wav").c_str(), 0, 0, BASS_MUSIC_DECODE, 0), 0u);
+}
+
+TEST_F(EngineMusic, AWaveFileIsNoModuleEvenWhereItsBytesWouldPassForAFifteenSampleOne) {
+    // Silence with a sample length, a volume and an order count where a 15-sample
+    // module keeps them: libopenmpt's header test alone takes it.
+    std::string bytes = readBytes(fixture("engine_pcm16.wav")).substr(0, 44) + std::string(176400, '\0');
+    bytes[73] = 0x10;
+    bytes[75] = 0x40;
+    bytes[470] = 1;
+    TempFolder folder;
+    folder.write("click.wav", bytes);
+    std::string path = folder.file("click.wav");
+    EXPECT_EQ(BASS_MusicLoad(FALSE, path.c_str(), 0, 0, BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+    HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
+    EXPECT_NE(stream, 0u);
+    BASS_StreamFree(stream);
 }
