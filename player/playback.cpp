@@ -9,6 +9,7 @@
 #include "engine/include/bass.h"
 #include "engine/include/basscd.h"
 #include "formats/cp932.h"
+#include "player/all_bits.h"
 #include "platform/status.h"
 #include "player/mci_sequencer.h"
 #include "player/player.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr DWORD kEndSyncType = BASS_SYNC_ONETIME | BASS_SYNC_MESSAGE | BASS_SYNC_END;
 constexpr DWORD kStreamFlags = BASS_STREAM_PRESCAN;
 constexpr DWORD kMusicFlags = BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMPS | BASS_MUSIC_SURROUND;
-constexpr QWORD kAllBits = ~QWORD(0);
 
 struct LibraryEngine {
     uint8_t engine;
@@ -223,7 +223,7 @@ void Player::seek(HWND repaintWindow, HWND notifyWindow, HWND seekBar, int code)
     }
     if (usesLibrary(engine)) {
         const QWORD bytes = BASS_ChannelSeconds2Bytes(channel, float(position));
-        BASS_ChannelSetPosition(channel, bytes == kAllBits ? 0 : bytes);
+        BASS_ChannelSetPosition(channel, bytes == kAllBits<QWORD> ? 0 : bytes);
     } else if (channelType == kTypeMidi) {
         sequencer->seek(mciDevice, uint32_t(position) * 1000, notifyWindow ? notifyWindow : this->notifyWindow);
     }

@@ -7,6 +7,7 @@
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "engine/include/bass.h"
+#include "player/mixer_calls.h"
 #include "platform/status.h"
 
 Player* player = nullptr;
@@ -96,7 +97,7 @@ void Player::shutDown() {
     if (cdLock) CloseHandle(cdLock);
     cdLock = nullptr;
     panel.release();
-    if (mixer) mixerClose(mixer);
+    if (mixer) mixerCalls.close(mixer);
     mixer = nullptr;
     delete[] mixerValues;
     mixerValues = nullptr;

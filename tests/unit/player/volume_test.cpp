@@ -121,11 +121,7 @@ protected:
         h->installLibraries();
         return h->startUp();
     }
-    void stop() {
-        // The made-up mixer handle is not for the system's mixerClose.
-        if (h) h->p().mixer = nullptr;
-        h.reset();
-    }
+    void stop() { h.reset(); }
 
     // What reaches the mixer for a volume position while a MIDI track plays through
     // the sequencer (there is no MIDI output here to play one for real).
