@@ -153,6 +153,12 @@ FrameCount walkFrames(SourceWindow& window, uint64_t offset, const MpegFrameHead
     return count;
 }
 
+// A frame count the bytes could not hold even at the stream's lowest bit rate is no
+// encoder's: the stream is measured instead.
+bool plausibleFrameCount(uint64_t frames, uint64_t bytes, const MpegFrameHeader& first) {
+    return frames > 0 && frames <= bytes / first.shortestFrameLength() + 1;
+}
+
 uint32_t bitsPerSecond(uint64_t bytes, double seconds) {
     return seconds > 0 ? uint32_t(std::lround(double(bytes) * 8 / seconds)) : 0;
 }
@@ -228,7 +234,7 @@ bool readMpegStream(ByteSource& source, uint64_t begin, uint64_t end, MpegStream
     const MpegVbrHeader& vbr = info.vbrHeader;
     uint64_t audioBytes = end - info.firstOffset;
 
-    if (info.hasVbrHeader && vbr.hasFrames && vbr.frames > 0) {
+    if (info.hasVbrHeader && vbr.hasFrames && plausibleFrameCount(vbr.frames, audioBytes, first)) {
         info.vbr = vbr.kind != MpegVbrKind::Info;
         info.frames = vbr.frames;
         uint64_t samples = info.frames * first.samplesPerFrame;

@@ -12,6 +12,15 @@ constexpr uint16_t kBitrates[5][14] = {
     {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},          // MPEG-2/2.5 II, III
 };
 
+int bitrateTable(MpegVersion version, uint8_t layer) {
+    return version == MpegVersion::Mpeg1 ? layer - 1 : (layer == 1 ? 3 : 4);
+}
+
+uint32_t lengthOfFrame(uint8_t layer, uint32_t samplesPerFrame, uint32_t bitrate, uint32_t sampleRate, bool padding) {
+    if (layer == 1) return (12 * bitrate / sampleRate + (padding ? 1 : 0)) * 4;
+    return samplesPerFrame / 8 * bitrate / sampleRate + (padding ? 1 : 0);
+}
+
 constexpr uint32_t kSampleRates[3][3] = {
     {44100, 48000, 32000},
     {22050, 24000, 16000},
@@ -24,6 +33,10 @@ uint32_t MpegFrameHeader::sideInfoLength() const {
     bool mono = channelMode == MpegChannelMode::Mono;
     if (version == MpegVersion::Mpeg1) return mono ? 17 : 32;
     return mono ? 9 : 17;
+}
+
+uint32_t MpegFrameHeader::shortestFrameLength() const {
+    return lengthOfFrame(layer, samplesPerFrame, kBitrates[bitrateTable(version, layer)][0] * 1000u, sampleRate, false);
 }
 
 bool parseMpegFrameHeader(uint32_t word, MpegFrameHeader& out) {
@@ -45,17 +58,10 @@ bool parseMpegFrameHeader(uint32_t word, MpegFrameHeader& out) {
     h.channelMode = MpegChannelMode(word >> 6 & 3);
 
     bool mpeg1 = h.version == MpegVersion::Mpeg1;
-    int table = mpeg1 ? h.layer - 1 : (h.layer == 1 ? 3 : 4);
-    h.bitrate = kBitrates[table][bitrateIndex - 1] * 1000u;
+    h.bitrate = kBitrates[bitrateTable(h.version, h.layer)][bitrateIndex - 1] * 1000u;
     h.sampleRate = kSampleRates[int(h.version)][rateIndex];
-
-    if (h.layer == 1) {
-        h.samplesPerFrame = 384;
-        h.frameLength = (12 * h.bitrate / h.sampleRate + (h.padding ? 1 : 0)) * 4;
-    } else {
-        h.samplesPerFrame = h.layer == 3 && !mpeg1 ? 576 : 1152;
-        h.frameLength = h.samplesPerFrame / 8 * h.bitrate / h.sampleRate + (h.padding ? 1 : 0);
-    }
+    h.samplesPerFrame = h.layer == 1 ? 384 : h.layer == 3 && !mpeg1 ? 576 : 1152;
+    h.frameLength = lengthOfFrame(h.layer, h.samplesPerFrame, h.bitrate, h.sampleRate, h.padding);
     out = h;
     return true;
 }

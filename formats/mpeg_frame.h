@@ -25,6 +25,8 @@ struct MpegFrameHeader {
     unsigned channels() const { return channelMode == MpegChannelMode::Mono ? 1 : 2; }
     // Bytes of layer III side information after the header (and its check).
     uint32_t sideInfoLength() const;
+    // Bytes of the stream's frames at their lowest bit rate, without padding.
+    uint32_t shortestFrameLength() const;
 };
 
 // Decodes a header given as its four bytes, most significant first. False for anything

@@ -119,6 +119,15 @@ TEST(MpegAudio, XingFrameCountLessTheEncoderDelayAndPadding) {
     EXPECT_EQ(info.bitrate, uint32_t(std::lround((100 * 208 + 100 * 626) * 8.0 * 44100 / (200 * 1152))));
 }
 
+TEST(MpegAudio, AFrameCountTheBytesCannotHoldIsNotBelieved) {
+    Bytes file = mpeg_test::frame(k128);
+    std::memcpy(&file[36], "Xing", 4);
+    mpeg_test::putBe32(file, 40, 0x1);
+    mpeg_test::putBe32(file, 44, 0xFFFFFFFF);
+    append(file, mpeg_test::frames(k128, 100));
+    EXPECT_NEAR(read(file).seconds, 100 * 1152 / 44100.0, 1152 / 44100.0);
+}
+
 TEST(MpegAudio, InfoHeaderIsConstantBitRate) {
     Bytes file = mpeg_test::frame(k128);
     std::memcpy(&file[36], "Info", 4);
