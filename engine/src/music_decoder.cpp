@@ -64,6 +64,11 @@ public:
     }
 
     size_t read(int16_t* out, size_t frames) override {
+        // libopenmpt times a song apart from rendering it, and the two can differ (by
+        // tens of kilobytes, or without end at extreme tempos): the length it gave is what
+        // is delivered, the rendering cut there or filled out with silence.
+        bool measured = info_.frames != kUnknownLength;
+        if (measured && frames > info_.frames - position_) frames = size_t(info_.frames - position_);
         // libopenmpt's output depends a little on how much is asked of it at a time, so it
         // is always asked for the same amount (as the reference player asks), whatever the
         // caller wants.
@@ -80,11 +85,17 @@ public:
             offset_ += take;
             done += take;
         }
+        if (measured) {
+            std::memset(out + 2 * done, 0, (frames - done) * 4);
+            done = frames;
+        }
+        position_ += done;
         return done;
     }
 
     bool seek(uint64_t frame) override {
         // libopenmpt seeks to a row; the frames from there to the one asked for are rendered.
+        if (info_.frames != kUnknownLength && frame > info_.frames) return false;
         filled_ = offset_ = 0;
         double landed = openmpt_module_set_position_seconds(module_, double(frame) / info_.rate);
         if (!(landed >= 0)) return false;
@@ -93,6 +104,7 @@ public:
             openmpt_module_set_position_seconds(module_, 0);
             at = 0;
         }
+        position_ = at;
         return skipFrames(*this, frame - at);
     }
 
@@ -102,6 +114,7 @@ private:
     int16_t chunk_[2 * kChunkFrames];
     size_t filled_ = 0;
     size_t offset_ = 0;
+    uint64_t position_ = 0;
 };
 
 }  // namespace

@@ -42,6 +42,35 @@ TEST_F(EngineMusic, RendersAsTheReferencePlayerDoes) {
     }
 }
 
+TEST_F(EngineMusic, TheLengthIsWhatTheModuleDelivers) {
+    // Tempo extremes in an XM header: libopenmpt times the song apart from rendering it.
+    const std::string song = readBytes(fixture("engine_song.xm"));
+    struct Patch {
+        const char* what;
+        size_t offset;
+        uint16_t value;
+    } patches[] = {{"speed 65535", 76, 65535}, {"tempo 65535", 78, 65535}, {"tempo 1", 78, 1}};
+    TempFolder folder;
+    for (const Patch& patch : patches) {
+        SCOPED_TRACE(patch.what);
+        std::string bytes = song;
+        bytes[patch.offset] = char(patch.value);
+        bytes[patch.offset + 1] = char(patch.value >> 8);
+        folder.write("tempo.xm", bytes);
+        HMUSIC music = BASS_MusicLoad(FALSE, folder.file("tempo.xm").c_str(), 0, 0, kPlayFlags | BASS_MUSIC_DECODE, 0);
+        ASSERT_NE(music, 0u);
+        const QWORD length = BASS_ChannelGetLength(music);
+        // No further than a little past the length: rendering for ever is the fault.
+        QWORD delivered = 0;
+        std::vector<char> piece(65536);
+        for (DWORD got; delivered <= length + (1u << 20) &&
+                        (got = BASS_ChannelGetData(music, piece.data(), DWORD(piece.size()))) != DWORD(-1);)
+            delivered += got;
+        EXPECT_EQ(delivered, length);
+        BASS_MusicFree(music);
+    }
+}
+
 TEST_F(EngineMusic, WithoutARampingFlagNotesStartHard) {
     std::vector<int16_t> expected = readSamples(fixture("engine_song.it.noramp.raw"));
     HMUSIC music = BASS_MusicLoad(FALSE, fixture("engine_song.it").c_str(), 0, 0,
