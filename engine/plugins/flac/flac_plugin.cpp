@@ -25,6 +25,7 @@ struct FlacSource {
     unsigned bits = 0;
     unsigned rate = 0;
     QWORD totalFrames = 0;
+    QWORD position = 0;         // frames delivered since the start
     bool failed = false;        // a frame that does not fit the stream's format
     bool atEnd = false;
     std::vector<int16_t> pending;  // decoded, not yet delivered
@@ -105,6 +106,10 @@ void dropPending(FlacSource& s) {
 
 DWORD CALLBACK readFlac(void* source, short* out, DWORD frames) {
     auto& s = *static_cast<FlacSource*>(source);
+    // The stream information's count is the length announced: frames beyond it are not
+    // delivered, so the length holds.
+    if (s.totalFrames != kAllBits<QWORD> && frames > s.totalFrames - s.position)
+        frames = DWORD(s.totalFrames - s.position);
     size_t wanted = size_t(frames) * s.channels;
     size_t done = 0;
     while (done < wanted && !s.atEnd) {
@@ -123,6 +128,7 @@ DWORD CALLBACK readFlac(void* source, short* out, DWORD frames) {
         s.pendingOffset += take;
         done += take;
     }
+    s.position += done / s.channels;
     return DWORD(done / s.channels);
 }
 
@@ -131,13 +137,13 @@ BOOL CALLBACK seekFlac(void* source, QWORD frame) {
     if (frame > s.totalFrames) return FALSE;
     dropPending(s);
     s.atEnd = frame == s.totalFrames;  // libFLAC does not seek to the very end
-    if (s.atEnd) return TRUE;
     // The decoder hands over the frame that holds the target from the target on.
-    if (!FLAC__stream_decoder_seek_absolute(s.decoder, frame)) {
+    if (!s.atEnd && !FLAC__stream_decoder_seek_absolute(s.decoder, frame)) {
         FLAC__stream_decoder_flush(s.decoder);
         dropPending(s);
         return FALSE;
     }
+    s.position = frame;
     return TRUE;
 }
 

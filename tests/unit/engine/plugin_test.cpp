@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -75,6 +76,25 @@ TEST_F(EnginePlugins, FlacDecodesOnlyOnceThePluginIsLoaded) {
             std::vector<int16_t> there(expected.begin() + frame * c.chans, expected.begin() + (frame + 10) * c.chans);
             EXPECT_EQ(compareSamples(piece, there, 0), "");
         }
+        BASS_StreamFree(stream);
+    }
+}
+
+TEST_F(EnginePlugins, AFlacStreamEndsWhereItsStreamInformationSaysSo) {
+    ASSERT_NE(BASS_PluginLoad(shipped(kFlacPlugin).c_str(), 0), 0u);
+    const std::string whole = readBytes(fixture("engine_8.flac"));  // mono, 44,100 frames
+    TempFolder folder;
+    for (QWORD total : {QWORD(1), QWORD(1000)}) {
+        SCOPED_TRACE(total);
+        std::string bytes = whole;
+        // The 36-bit sample count that ends the first 18 bytes of STREAMINFO.
+        bytes[21] = char((bytes[21] & 0xF0) | (total >> 32));
+        for (int i = 0; i < 4; ++i) bytes[22 + i] = char(total >> (24 - 8 * i));
+        folder.write("short.flac", bytes);
+        HSTREAM stream = BASS_StreamCreateFile(FALSE, folder.file("short.flac").c_str(), 0, 0, BASS_STREAM_DECODE);
+        ASSERT_NE(stream, 0u);
+        EXPECT_EQ(BASS_ChannelGetLength(stream), total * 2);
+        EXPECT_EQ(decodeAll(stream).size(), total);
         BASS_StreamFree(stream);
     }
 }
