@@ -21,6 +21,9 @@ mpg123_ssize_t readCallback(void* handle, void* buffer, size_t length) {
 off_t seekCallback(void* handle, off_t offset, int whence) {
     auto* cursor = static_cast<SourceCursor*>(handle);
     if (!cursor->seek(offset, whence)) return -1;
+    // libmpg123 skips a tag it meets in the stream by the tag's own size: a size past the
+    // end of the file lands at its end, where the stream simply ends.
+    if (cursor->tell() > cursor->size()) cursor->seek(0, SEEK_END);
     uint64_t at = cursor->tell();
     // This library build counts offsets in a 32-bit type.
     return at > 0x7FFFFFFF ? -1 : off_t(at);

@@ -166,6 +166,22 @@ TEST_F(EngineStreams, MpegLengthWithoutPrescanComesFromTheHeaderOrTheBitRate) {
     }
 }
 
+TEST_F(EngineStreams, AnApeFooterThatMakesNoSenseIsSkippedWithPrescanToo) {
+    // "APETAGEX", version 2000, a size far beyond the file, 5 items, no flags.
+    const std::string footer("APETAGEX\xD0\x07\0\0\xF0\xFF\xFF\x7F\x05\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 32);
+    TempFolder folder;
+    for (const char* file : {"engine_cbr.mp3", "engine_layer2.mp2"}) {
+        SCOPED_TRACE(file);
+        folder.write("tagged", readBytes(fixture(file)) + footer);
+        for (DWORD flags : {DWORD(0), DWORD(BASS_STREAM_PRESCAN)}) {
+            HSTREAM stream = BASS_StreamCreateFile(FALSE, folder.file("tagged").c_str(), 0, 0, BASS_STREAM_DECODE | flags);
+            ASSERT_NE(stream, 0u) << flags;
+            EXPECT_EQ(compareSamples(decodeAll(stream), readSamples(fixture(file) + ".raw"), 1), "") << flags;
+            BASS_StreamFree(stream);
+        }
+    }
+}
+
 TEST_F(EngineStreams, OpenFromMemoryAndFromAPartOfAFile) {
     std::string bytes = readBytes(fixture("engine_pcm16.wav"));
     std::vector<int16_t> expected = readSamples(fixture("engine_pcm16.wav.raw"));
