@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/iff_chunks.h"
+#include "formats/sample_limits.h"
 
 namespace formats {
 
@@ -108,7 +109,7 @@ bool readAiff(ByteSource& file, PcmStream& out) {
         }
     }
     if (!hasCommon || !hasSound || !common.coding) return false;
-    if (common.channels == 0 || common.rate == 0) return false;
+    if (!playableSampleFormat(common.rate, common.channels)) return false;
 
     const SampleCoding& coding = *common.coding;
     uint16_t bits = coding.fixedBits;

@@ -1,6 +1,7 @@
 #include "formats/flac_meta.h"
 
 #include "formats/id3v2.h"
+#include "formats/sample_limits.h"
 
 namespace formats {
 
@@ -36,7 +37,7 @@ bool parseFlacStreamInfo(ByteView block, FlacStreamInfo& out) {
     out.channels = uint8_t((packedHigh >> 9 & 0x7) + 1);
     out.bitsPerSample = uint8_t((packedHigh >> 4 & 0x1F) + 1);
     out.totalSamples = uint64_t(packedHigh & 0xF) << 32 | packedLow;
-    return out.sampleRate != 0;
+    return playableSampleFormat(out.sampleRate, out.channels);
 }
 
 bool readFlac(ByteSource& file, FlacInfo& out, bool withComments) {

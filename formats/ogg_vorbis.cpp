@@ -1,6 +1,7 @@
 #include "formats/ogg_vorbis.h"
 
 #include "formats/ogg.h"
+#include "formats/sample_limits.h"
 
 namespace formats {
 
@@ -18,7 +19,7 @@ bool parseVorbisIdentification(ByteView packet, VorbisIdentification& out) {
         !packet.u8(11, out.channels) || !packet.u32le(12, rate) || !packet.u32le(16, maximum) ||
         !packet.u32le(20, nominal) || !packet.u32le(24, minimum) || !packet.u8(29, framing))
         return false;
-    if (out.channels == 0 || rate == 0 || !(framing & 1)) return false;
+    if (!playableSampleFormat(rate, out.channels) || !(framing & 1)) return false;
     out.sampleRate = rate;
     out.bitrateMaximum = asSigned(maximum);
     out.bitrateNominal = asSigned(nominal);

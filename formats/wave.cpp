@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "formats/riff.h"
+#include "formats/sample_limits.h"
 
 namespace formats {
 
@@ -62,7 +63,7 @@ bool readWave(ByteSource& file, PcmStream& out) {
         !fmt.u32le(8, avgBytes) || !fmt.u16le(12, blockAlign))
         return false;
     fmt.u16le(14, bits);  // a bare WAVEFORMAT of an ACM format may end before it
-    if (channels == 0 || rate == 0) return false;
+    if (!playableSampleFormat(rate, channels)) return false;
 
     out.formatTag = tag == kWaveFormatExtensible ? resolveExtensible(fmt) : tag;
     out.channels = channels;

@@ -51,7 +51,7 @@ public:
         auto* from = reinterpret_cast<WAVEFORMATEX*>(format.data());
         size_t extra = format.size() - sizeof(WAVEFORMATEX);
         if (from->cbSize > extra) from->cbSize = WORD(extra);
-        if (from->nBlockAlign == 0 || from->nChannels == 0 || from->nChannels > 32 || !codecCanDivide(*from))
+        if (from->nBlockAlign == 0 || !codecCanDivide(*from))
             return false;
 
         WAVEFORMATEX to = {};

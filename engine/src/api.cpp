@@ -1,6 +1,7 @@
 // The library's calls: argument checks, then the engine, the readers or the plug-ins.
 #include "bass.h"
 
+#include "formats/sample_limits.h"
 #include "src/engine.h"
 #include "src/error.h"
 #include "src/file_source.h"
@@ -66,7 +67,7 @@ HMUSIC WINAPI BASS_MusicLoad(BOOL mem, const void* file, QWORD offset, DWORD len
     Engine& engine = Engine::instance();
     if (!engine.initialized()) return fail(BASS_ERROR_INIT, HMUSIC(0));
     if (freq == 0) freq = engine.initRate();
-    if (freq < 1000 || freq > 384000) return fail(BASS_ERROR_ILLPARAM, HMUSIC(0));
+    if (freq < 1000 || freq > formats::kMaxSampleRate) return fail(BASS_ERROR_ILLPARAM, HMUSIC(0));
     flags &= kMusicFlags;
     engine::SourcePtr source = engine::openSource(mem != FALSE, file, offset, length, (flags & BASS_UNICODE) != 0);
     if (!source) return 0;

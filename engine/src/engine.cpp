@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/sample_limits.h"
 #include "src/all_bits.h"
 #include "src/error.h"
 
@@ -20,7 +21,7 @@ void Engine::setOutputFactory(OutputFactory factory) {
 
 bool Engine::init(int device, DWORD freq, HWND window) {
     if (device < -1) return fail(BASS_ERROR_DEVICE, false);
-    if (freq < 1000 || freq > 384000) return fail(BASS_ERROR_ILLPARAM, false);
+    if (freq < 1000 || freq > formats::kMaxSampleRate) return fail(BASS_ERROR_ILLPARAM, false);
     std::lock_guard<std::mutex> lock(mutex_);
     if (initialized_) return fail(BASS_ERROR_ALREADY, false);
     if (factory_) {
@@ -102,6 +103,10 @@ bool Engine::setVolume(DWORD volume) {
 }
 
 DWORD Engine::addChannel(std::unique_ptr<Decoder> decoder, DWORD flags, bool music, HPLUGIN plugin) {
+    // Whatever decoded it, a stream the mixer cannot take is none (its blocks would be
+    // made for the rate and channels given).
+    if (!formats::playableSampleFormat(decoder->info().rate, decoder->info().channels))
+        return fail(BASS_ERROR_FORMAT, DWORD(0));
     auto channel = std::make_shared<Channel>();
     channel->info = decoder->info();
     channel->decoder = std::move(decoder);

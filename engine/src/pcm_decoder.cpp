@@ -9,9 +9,6 @@ namespace engine {
 
 namespace {
 
-// More than any real recording has; a header that claims more is not believed.
-constexpr uint16_t kMaxChannels = 32;
-
 class PcmDecoder final : public Decoder {
 public:
     PcmDecoder(SourcePtr source, const formats::PcmStream& stream, uint32_t ctype)
@@ -72,8 +69,7 @@ bool isPlainPcm(const formats::PcmStream& stream) {
 
 std::unique_ptr<Decoder> makePcmDecoder(SourcePtr& source, const formats::PcmStream& stream,
                                         uint32_t ctype) {
-    if (stream.channels == 0 || stream.channels > kMaxChannels || stream.blockAlign == 0 || stream.sampleRate == 0)
-        return nullptr;
+    if (stream.blockAlign == 0) return nullptr;
     return std::make_unique<PcmDecoder>(std::move(source), stream, ctype);
 }
 

@@ -1,10 +1,12 @@
 #include "src/source_decoder.h"
 
+#include "formats/sample_limits.h"
+
 namespace engine {
 
 namespace {
 
-constexpr uint32_t kMaxChannels = 8;
+constexpr uint32_t kMaxSourceChannels = 8;  // as the source record promises
 
 class SourceDecoder final : public Decoder {
 public:
@@ -45,7 +47,7 @@ private:
 std::unique_ptr<Decoder> makeSourceDecoder(void* source, const BASS_SOURCE_FUNCS* funcs,
                                            const BASS_SOURCE_FORMAT& format) {
     if (!funcs || !funcs->read || !funcs->seek || !funcs->close) return nullptr;
-    if (format.freq == 0 || format.freq > 1000000 || format.chans == 0 || format.chans > kMaxChannels) {
+    if (!formats::playableSampleFormat(format.freq, format.chans) || format.chans > kMaxSourceChannels) {
         funcs->close(source);
         return nullptr;
     }

@@ -141,6 +141,8 @@ TEST(Aiff, RejectsWhatCannotBePlayed) {
         {"raw 16", formFile("AIFC", {formChunk("COMM", comm(2, 1, 16, 44100, "raw ")), formChunk("SSND", ssnd(filled(8)))})},
         {"no channels", formFile("AIFF", {formChunk("COMM", comm(0, 1, 16, 44100)), formChunk("SSND", ssnd(filled(8)))})},
         {"rate 0", formFile("AIFF", {formChunk("COMM", comm(2, 1, 16, 0)), formChunk("SSND", ssnd(filled(8)))})},
+        {"rate above 384,000", formFile("AIFF", {formChunk("COMM", comm(2, 1, 16, 384001)), formChunk("SSND", ssnd(filled(8)))})},
+        {"33 channels", formFile("AIFF", {formChunk("COMM", comm(33, 1, 16, 44100)), formChunk("SSND", ssnd(filled(8)))})},
         {"33 bits", formFile("AIFF", {formChunk("COMM", comm(2, 1, 33, 44100)), formChunk("SSND", ssnd(filled(8)))})},
         {"short COMM", formFile("AIFF", {formChunk("COMM", Bytes().u16be(2).u32be(1)), formChunk("SSND", ssnd(filled(8)))})},
         {"short SSND", formFile("AIFF", {formChunk("COMM", comm(2, 1, 16, 44100)), formChunk("SSND", Bytes().u32be(0))})},

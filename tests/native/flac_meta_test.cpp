@@ -77,10 +77,11 @@ TEST(Flac, AfterAnId3v2Tag) {
 TEST(Flac, DamagedMetadata) {
     Bytes info0 = streamInfo(44100, 2, 16, 44100);
     FlacInfo info;
-    // STREAMINFO must come first, be whole and have a rate.
+    // STREAMINFO must come first, be whole and have a rate the library can play.
     EXPECT_FALSE(read(Bytes().tag("fLaC").append(block(4, true, commentBody()).v).v, info));
     EXPECT_FALSE(read(Bytes().tag("fLaC").append(block(0, true, filled(12)).v).v, info));
     EXPECT_FALSE(read(Bytes().tag("fLaC").append(block(0, true, streamInfo(0, 2, 16, 1)).v).v, info));
+    EXPECT_FALSE(read(Bytes().tag("fLaC").append(block(0, true, streamInfo(384001, 2, 16, 1)).v).v, info));
     EXPECT_FALSE(read(Bytes().tag("fLaC").v, info));
     EXPECT_FALSE(read(Bytes().tag("OggS").append(block(0, true, info0).v).v, info));
     // A comment block that claims more than the file holds, and metadata with no last

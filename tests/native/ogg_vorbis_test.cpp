@@ -165,7 +165,9 @@ TEST(OggVorbis, RejectsOtherStreamsAndBadHeaders) {
     Bytes zeroRate = identification(2, 0, 0);
     Bytes noFraming = identification(2, 44100, 0);
     noFraming.v.back() = 0;
-    for (const Bytes& first : {notVorbis, zeroRate, noFraming}) {
+    Bytes highRate = identification(2, 384001, 0);
+    Bytes manyChannels = identification(33, 44100, 0);
+    for (const Bytes& first : {notVorbis, zeroRate, noFraming, highRate, manyChannels}) {
         auto file = oggFile({{kOggFirstPage, 0, 1, {uint8_t(first.size())}, first}});
         MemorySource source(ByteView(file.data(), file.size()));
         OggVorbisInfo info;

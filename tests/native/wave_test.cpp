@@ -44,6 +44,7 @@ TEST(Wave, SampleLayoutsFromTheFmtChunk) {
         {"ext pcm 24 in 32", extensible(1, 2, 48000, 32, 24), 1, 32, 8, false},
         {"ext float", extensible(3, 6, 48000, 32, 32), 3, 32, 24, false},
         {"ima adpcm", waveFmt(0x11, 2, 22050, 4, 1024, 22311), 0x11, 4, 1024, false},
+        {"the most rate and channels", waveFmt(1, 32, 384000, 16), 1, 16, 64, false},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,6 +134,8 @@ TEST(Wave, RejectsWhatCannotBePlayed) {
         {"float 16", riffFile("WAVE", {riffChunk("fmt ", waveFmt(3, 2, 44100, 16)), riffChunk("data", filled(10))})},
         {"acm no align", riffFile("WAVE", {riffChunk("fmt ", waveFmt(0x55, 2, 44100, 0)), riffChunk("data", filled(10))})},
         {"short fmt", riffFile("WAVE", {riffChunk("fmt ", shortFmt), riffChunk("data", filled(10))})},
+        {"rate above 384,000", riffFile("WAVE", {riffChunk("fmt ", waveFmt(1, 2, 384001, 16)), riffChunk("data", filled(10))})},
+        {"33 channels", riffFile("WAVE", {riffChunk("fmt ", waveFmt(1, 33, 44100, 16)), riffChunk("data", filled(10))})},
         {"frame too large", riffFile("WAVE", {riffChunk("fmt ", waveFmt(1, 0xFFFF, 44100, 32, 4)), riffChunk("data", filled(10))})},
         {"header only", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V'}},
     };

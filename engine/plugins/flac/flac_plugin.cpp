@@ -7,6 +7,7 @@
 
 #include "bass.h"
 #include "pcm/sample_convert.h"
+#include "formats/sample_limits.h"
 #include "src/all_bits.h"
 
 namespace {
@@ -175,7 +176,8 @@ void* CALLBACK openFlac(const BASS_FILE_ACCESS* file, DWORD, BASS_SOURCE_FORMAT*
               FLAC__stream_decoder_init_stream(s->decoder, onRead, onSeek, onTell, onLength, onEof, onWrite,
                                                onMetadata, onError, s) == FLAC__STREAM_DECODER_INIT_STATUS_OK &&
               FLAC__stream_decoder_process_until_end_of_metadata(s->decoder) && s->channels >= 1 &&
-              s->channels <= kMaxChannels && s->bits >= 4 && s->bits <= 32 && s->rate > 0;
+              s->channels <= kMaxChannels && s->bits >= 4 && s->bits <= 32 && s->rate > 0 &&
+              s->rate <= formats::kMaxSampleRate;
     if (!ok) {
         delete s;
         return nullptr;

@@ -32,9 +32,9 @@ std::string le(uint32_t value, int count) {
 }
 
 std::string waveFile(uint16_t tag, uint16_t channels, uint32_t rate, uint32_t bytesPerSecond, uint16_t blockAlign,
-                     const std::string& extra, const std::string& data) {
+                     uint16_t bits, const std::string& extra, const std::string& data) {
     std::string fmt = le(tag, 2) + le(channels, 2) + le(rate, 4) + le(bytesPerSecond, 4) + le(blockAlign, 2) +
-                      le(tag == 2 ? 4 : 0, 2) + le(uint32_t(extra.size()), 2) + extra;
+                      le(bits, 2) + le(uint32_t(extra.size()), 2) + extra;
     std::string body = "WAVEfmt " + le(uint32_t(fmt.size()), 4) + fmt + "data" + le(uint32_t(data.size()), 4) + data;
     return "RIFF" + le(uint32_t(body.size()), 4) + body;
 }
@@ -56,6 +56,12 @@ void refreshOggCrc(std::string& bytes, size_t at) {
     put32(bytes, page + 22, 0);
     put32(bytes, page + 22, formats::oggPageCrc(formats::ByteView(bytes.data() + page, size)));
 }
+
+// A source of no samples that counts how often it was closed.
+int closedSources = 0;
+DWORD CALLBACK readNothing(void*, short*, DWORD) { return 0; }
+BOOL CALLBACK seekAnywhere(void*, QWORD) { return TRUE; }
+void CALLBACK countClose(void*) { ++closedSources; }
 
 struct Mangled {
     const char* name;  // the file name it gets, extension included
@@ -245,13 +251,13 @@ TEST_F(EngineBadInput, CompressedWaveHeadersTheSystemCodecWouldDivideByAreRefuse
         std::string bytes;
         DWORD ctype;  // 0: refused; the MPEG reader may still find the frames inside
     } cases[] = {
-        {"ms adpcm mono, blocks of 3", waveFile(2, 1, 22050, 11000, 3, msAdpcmExtra(500), noise), 0},
-        {"ms adpcm mono, blocks of 5", waveFile(2, 1, 22050, 11000, 5, msAdpcmExtra(500), noise), 0},
-        {"ms adpcm stereo, blocks of 11", waveFile(2, 2, 22050, 22000, 11, msAdpcmExtra(500), noise), 0},
-        {"ms adpcm, 0 samples a block", waveFile(2, 2, 22050, 22311, 512, msAdpcmExtra(0), noise), 0},
-        {"mp3, 0 bytes a second", waveFile(0x55, 2, 44100, 0, 1, layer3, mp3), BASS_CTYPE_STREAM_MP3},
-        {"mp3, 30 bytes a second", waveFile(0x55, 2, 44100, 30, 1, layer3, mp3), BASS_CTYPE_STREAM_MP3},
-        {"mp2, 2 bytes a second", waveFile(0x50, 2, 44100, 2, 1, layer2, mp2), BASS_CTYPE_STREAM_MP2},
+        {"ms adpcm mono, blocks of 3", waveFile(2, 1, 22050, 11000, 3, 4, msAdpcmExtra(500), noise), 0},
+        {"ms adpcm mono, blocks of 5", waveFile(2, 1, 22050, 11000, 5, 4, msAdpcmExtra(500), noise), 0},
+        {"ms adpcm stereo, blocks of 11", waveFile(2, 2, 22050, 22000, 11, 4, msAdpcmExtra(500), noise), 0},
+        {"ms adpcm, 0 samples a block", waveFile(2, 2, 22050, 22311, 512, 4, msAdpcmExtra(0), noise), 0},
+        {"mp3, 0 bytes a second", waveFile(0x55, 2, 44100, 0, 1, 0, layer3, mp3), BASS_CTYPE_STREAM_MP3},
+        {"mp3, 30 bytes a second", waveFile(0x55, 2, 44100, 30, 1, 0, layer3, mp3), BASS_CTYPE_STREAM_MP3},
+        {"mp2, 2 bytes a second", waveFile(0x50, 2, 44100, 2, 1, 0, layer2, mp2), BASS_CTYPE_STREAM_MP2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,6 +275,32 @@ TEST_F(EngineBadInput, CompressedWaveHeadersTheSystemCodecWouldDivideByAreRefuse
         BASS_StreamFree(stream);
     }
     expectGoodFilesStillPlay();
+}
+
+TEST_F(EngineBadInput, RatesAbove384000AndMoreThan32ChannelsAreRefused) {
+    struct Case {
+        uint32_t rate;
+        uint16_t channels;
+        bool plays;
+    } cases[] = {{384000, 32, true}, {384001, 2, false}, {4000000000u, 2, false}, {44100, 33, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channels");
+        uint16_t frame = uint16_t(2 * c.channels);
+        folder_.write("format.wav", waveFile(1, c.channels, c.rate, c.rate * frame, frame, 16, "", std::string(64 * 100, '\0')));
+        HSTREAM stream = BASS_StreamCreateFile(FALSE, folder_.file("format.wav").c_str(), 0, 0, BASS_STREAM_DECODE);
+        EXPECT_EQ(stream != 0, c.plays);
+        if (!c.plays) {
+            EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+        }
+        BASS_StreamFree(stream);
+    }
+    // What a plug-in or an add-on hands over is held to the same.
+    closedSources = 0;
+    const BASS_SOURCE_FUNCS funcs = {readNothing, seekAnywhere, countClose};
+    const BASS_SOURCE_FORMAT format = {384001, 2, BASS_CTYPE_STREAM_CD, 16, 1000};
+    EXPECT_EQ(BASS_StreamCreateSource(nullptr, &funcs, &format, BASS_STREAM_DECODE), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FORMAT);
+    EXPECT_EQ(closedSources, 1);
 }
 
 namespace {
