@@ -46,8 +46,9 @@ private:
 
 std::unique_ptr<Decoder> makeSourceDecoder(void* source, const BASS_SOURCE_FUNCS* funcs,
                                            const BASS_SOURCE_FORMAT& format) {
-    if (!funcs || !funcs->read || !funcs->seek || !funcs->close) return nullptr;
-    if (!formats::playableSampleFormat(format.freq, format.chans) || format.chans > kMaxSourceChannels) {
+    if (!funcs || !funcs->close) return nullptr;  // nothing to close it with
+    if (!funcs->read || !funcs->seek || !formats::playableSampleFormat(format.freq, format.chans) ||
+        format.chans > kMaxSourceChannels) {
         funcs->close(source);
         return nullptr;
     }

@@ -303,6 +303,17 @@ TEST_F(EngineBadInput, RatesAbove384000AndMoreThan32ChannelsAreRefused) {
     EXPECT_EQ(closedSources, 1);
 }
 
+TEST_F(EngineBadInput, ASourceWithoutReadOrSeekIsClosedAtOnce) {
+    const BASS_SOURCE_FORMAT format = {44100, 2, BASS_CTYPE_STREAM_CD, 16, 1000};
+    const BASS_SOURCE_FUNCS incomplete[] = {{nullptr, seekAnywhere, countClose}, {readNothing, nullptr, countClose}};
+    closedSources = 0;
+    for (const BASS_SOURCE_FUNCS& funcs : incomplete) {
+        EXPECT_EQ(BASS_StreamCreateSource(nullptr, &funcs, &format, BASS_STREAM_DECODE), 0u);
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FORMAT);
+    }
+    EXPECT_EQ(closedSources, 2);
+}
+
 namespace {
 
 class EngineChangedWhilePlaying : public EngineTest {
