@@ -218,6 +218,27 @@ bool findMpegFrame(ByteSource& source, uint64_t begin, uint64_t end, uint64_t& o
     return scan(window, begin, end, scanLimit, nullptr, offset, header);
 }
 
+MpegSampleCount countMpegSamples(ByteSource& source, uint64_t begin, uint64_t end, uint32_t rate) {
+    constexpr uint64_t kResync = 64 * 1024;
+    MpegSampleCount count;
+    end = std::min(end, source.size());
+    if (begin >= end) return count;
+    SourceWindow window(source, end);
+    uint64_t pos = begin;
+    MpegFrameHeader h;
+    if (!scan(window, begin, end, kMpegFrameScanLimit, nullptr, pos, h)) return count;
+    while (end - pos >= 4) {
+        if (headerAt(window, pos, h) && h.frameLength <= end - pos) {
+            count.native += h.samplesPerFrame;
+            count.atRate += double(h.samplesPerFrame) * rate / h.sampleRate;
+            pos += h.frameLength;
+            continue;
+        }
+        if (!scan(window, pos + 1, end, kResync, nullptr, pos, h)) break;
+    }
+    return count;
+}
+
 bool readMpegStream(ByteSource& source, uint64_t begin, uint64_t end, MpegStreamInfo& out) {
     end = std::min(end, source.size());
     if (begin >= end) return false;

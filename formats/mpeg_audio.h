@@ -44,6 +44,15 @@ struct MpegStreamInfo {
     double seconds = 0;
 };
 
+// The samples of every frame in [begin, end) from the first, whatever their format (two
+// files joined may differ in rate and channels): each frame counted at `rate`, as it is
+// when resampled to it, and at its own rate.
+struct MpegSampleCount {
+    double atRate = 0;
+    uint64_t native = 0;
+};
+MpegSampleCount countMpegSamples(ByteSource& source, uint64_t begin, uint64_t end, uint32_t rate);
+
 // Reads the stream whose audio lies in [begin, end) (for example a RIFF chunk's data).
 bool readMpegStream(ByteSource& source, uint64_t begin, uint64_t end, MpegStreamInfo& out);
 // Reads a bare MPEG audio file: readMpegStream over mpegAudioRange.

@@ -2,6 +2,7 @@
 // file's own rate and channel count, with gapless trimming of the encoder's delay.
 #include <mpg123.h>
 
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 
@@ -40,7 +41,7 @@ public:
         }
     }
 
-    bool open(uint32_t layer, bool prescan) {
+    bool open(uint32_t layer, const formats::MpegAudioRange& range, bool prescan) {
         static std::once_flag initialized;
         std::call_once(initialized, [] { mpg123_init(); });
         int error = 0;
@@ -64,8 +65,20 @@ public:
         if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
             channels <= 0 || encoding != MPG123_ENC_SIGNED_16)
             return false;
+        // Frames of another rate or channel count later on (files joined, a radio
+        // capture) are converted to the first one's, so the stream plays to its end in
+        // the format its length and positions are counted in.
+        mpg123_format_none(handle_);
+        if (mpg123_format(handle_, rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
+            MPG123_OK)
+            return false;
         if (prescan && mpg123_scan(handle_) != MPG123_OK) return false;
         off_t length = mpg123_length(handle_);
+        // The scan counts frames of another rate at their own; they are delivered resampled.
+        if (prescan && length >= 0) {
+            formats::MpegSampleCount count = formats::countMpegSamples(cursor_.source(), range.begin, range.end, rate);
+            length += off_t(std::llround(count.atRate)) - off_t(count.native);
+        }
         info_.rate = uint32_t(rate);
         info_.channels = uint32_t(channels);
         info_.ctype = layer == 1 ? BASS_CTYPE_STREAM_MP1 : layer == 2 ? BASS_CTYPE_STREAM_MP2
@@ -88,7 +101,7 @@ public:
                                      wanted - done, &got);
             done += got;
             if (result == MPG123_NEW_FORMAT) {
-                // A stream that changes its rate or channel count mid-way ends there.
+                // Held to the first format; one libmpg123 cannot convert ends the stream.
                 long rate = 0;
                 int channels = 0, encoding = 0;
                 mpg123_getformat(handle_, &rate, &channels, &encoding);
@@ -131,7 +144,7 @@ std::unique_ptr<Decoder> openMpeg(SourcePtr& source, DWORD flags) {
     formats::MpegFrameHeader header;
     if (!formats::findMpegFrame(*source, range.begin, range.end, offset, header)) return nullptr;
     auto decoder = std::make_unique<MpegDecoder>(*source);
-    if (!decoder->open(header.layer, (flags & BASS_STREAM_PRESCAN) != 0)) return nullptr;
+    if (!decoder->open(header.layer, range, (flags & BASS_STREAM_PRESCAN) != 0)) return nullptr;
     decoder->adopt(std::move(source));
     return decoder;
 }

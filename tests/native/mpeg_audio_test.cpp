@@ -128,6 +128,15 @@ TEST(MpegAudio, AFrameCountTheBytesCannotHoldIsNotBelieved) {
     EXPECT_NEAR(read(file).seconds, 100 * 1152 / 44100.0, 1152 / 44100.0);
 }
 
+TEST(MpegAudio, SamplesOfJoinedStreamsCountedAtOneRate) {
+    Bytes file = mpeg_test::frames(k128, 10);                        // 44.1 kHz, 1152 a frame
+    append(file, mpeg_test::frames(Frame{2, 3, 8, 0, 3}, 10));       // 22.05 kHz mono, 576
+    MemorySource source(formats::ByteView(file.data(), file.size()));
+    formats::MpegSampleCount count = formats::countMpegSamples(source, 0, file.size(), 44100);
+    EXPECT_EQ(count.native, 10u * 1152 + 10 * 576);
+    EXPECT_DOUBLE_EQ(count.atRate, 10 * 1152 + 10 * 576 * 2);
+}
+
 TEST(MpegAudio, InfoHeaderIsConstantBitRate) {
     Bytes file = mpeg_test::frame(k128);
     std::memcpy(&file[36], "Info", 4);

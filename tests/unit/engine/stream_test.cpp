@@ -182,6 +182,26 @@ TEST_F(EngineStreams, AnApeFooterThatMakesNoSenseIsSkippedWithPrescanToo) {
     }
 }
 
+TEST_F(EngineStreams, AnMpegStreamKeepsItsFirstFormatWhenTheFramesChangeTheirs) {
+    // Two files joined: 44.1 kHz stereo, then 22.05 kHz mono.
+    const size_t first = readSamples(fixture("engine_cbr_noheader.mp3.raw")).size() / 2;
+    const size_t second = readSamples(fixture("engine_mpeg2.mp3.raw")).size();
+    TempFolder folder;
+    folder.write("joined.mp3", readBytes(fixture("engine_cbr_noheader.mp3")) + readBytes(fixture("engine_mpeg2.mp3")));
+    HSTREAM stream = BASS_StreamCreateFile(FALSE, folder.file("joined.mp3").c_str(), 0, 0,
+                                           BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+    ASSERT_NE(stream, 0u);
+    BASS_CHANNELINFO info = {};
+    BASS_ChannelGetInfo(stream, &info);
+    EXPECT_EQ(info.freq, 44100u);
+    EXPECT_EQ(info.chans, 2u);
+    // The second part at twice its rate, give or take the encoders' delay and padding.
+    size_t frames = decodeAll(stream).size() / 2;
+    EXPECT_NEAR(double(frames), double(first + 2 * second), 4 * 1152);
+    EXPECT_EQ(BASS_ChannelGetLength(stream), QWORD(frames) * 4);
+    BASS_StreamFree(stream);
+}
+
 TEST_F(EngineStreams, OpenFromMemoryAndFromAPartOfAFile) {
     std::string bytes = readBytes(fixture("engine_pcm16.wav"));
     std::vector<int16_t> expected = readSamples(fixture("engine_pcm16.wav.raw"));
