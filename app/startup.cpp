@@ -108,6 +108,9 @@ int createChildWindows(HINSTANCE instance) {
 }
 
 void shutdownApplication(HINSTANCE instance) {
+    // The plug-in host goes first: its thread reads the song and the settings. A host
+    // thread that would not end keeps its bridge until the process ends.
+    if (mixiBridge && !mixiBridge->endHost()) mixiBridge = nullptr;
     delete mainWindow;
     mainWindow = nullptr;
     delete listPanel;
@@ -139,6 +142,7 @@ int runApplication(HINSTANCE instance, int showCommand) {
         shutdownApplication(instance);
         return 1;
     }
+    if (mixiBridge) mixiBridge->startPluginHost(instance, mainWindow->exeDir);
     SetForegroundWindow(mainWindow->mainWnd);
     setClassCursor(MAKEINTRESOURCEA(32512));  // IDC_ARROW
 

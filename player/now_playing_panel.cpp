@@ -10,6 +10,8 @@
 #include "app/main_window_proc.h"
 #include "formats/cp932.h"
 #include "lists/random.h"
+#include "mixi/mixi_bridge.h"
+#include "mixi/song_snapshot.h"
 #include "player/panel_text.h"
 #include "player/player.h"
 #include "player/rates_text.h"
@@ -220,11 +222,18 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         break;
     }
     }
+    publishSong(*owner_);
+    // The feed's plug-in reads the song from the host's title; pausing keeps it.
+    if (mixiBridge && (event == PanelEvent::Started || event == PanelEvent::Stopped)) {
+        mixiBridge->setHostTitle(mainWindow->statusText);
+    }
     InvalidateRect(mainWindow->mainWnd, nullptr, TRUE);
     InvalidateRect(window, nullptr, TRUE);
 }
 
 void NowPlayingPanel::updatePosition(double s) {
+    // The feed has no other way to the position of a track the library does not play.
+    publishSong(*owner_);
     const NowPlaying& n = owner_->nowPlaying;
     if (int(s) > n.lengthSeconds) return;
 

@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "lists/text_util.h"
+#include "mixi/mixi_bridge.h"
 #include "settings/settings.h"
 
 namespace {
@@ -29,11 +30,13 @@ UiApp::UiApp(const std::string& startDir, const char* programDir) : result_(-1) 
     copyText(mainWindow->exeDir, programDir ? programDir : dist ? dist : "");
     settings = new Settings(settingsFolder.path().c_str());
     listPanel = new ListPanel();
+    mixiBridge = new MixiBridge();
 
     setRequestedSize(layout, settings->WS);
     readFrameMetrics(layout);
     if (createWindows(instance(), SW_SHOWNORMAL) != 0 || createChildWindows(instance()) != 0) return;
     result_ = listPanel->createLists(mainWindow->mainWnd, instance(), startDir.c_str());
+    if (result_ == 0) mixiBridge->startPluginHost(instance(), mainWindow->exeDir);
 }
 
 UiApp::~UiApp() {

@@ -1,8 +1,8 @@
 // The player's windows started in-process for the UI tests: the main window and its
 // contents, the two list views and the Player over the shipped libraries (the program
-// folder is the shipped folder), with the settings file in a temporary folder. Also the
-// small helpers the list tests share: rows as the explorer list shows them, folder trees
-// and WAVE files.
+// folder is the shipped folder), and the song feed's plug-in host, with the settings
+// file in a temporary folder. Also the small helpers the list tests share: rows as the
+// explorer list shows them, folder trees and WAVE files.
 #pragma once
 
 #include <windows.h>
