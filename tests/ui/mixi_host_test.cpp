@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "lists/list_panel.h"
@@ -46,29 +47,27 @@ protected:
     }
 
     void startApp() {
-        app = new UiApp(music.path(), program.path().c_str());
+        app = std::make_unique<UiApp>(music.path(), program.path().c_str());
         ASSERT_EQ(app->result(), 0);
     }
     // Starts the player and waits for the plug-in; then holds it.
     void startWithPlugin() {
         ASSERT_NO_FATAL_FAILURE(startApp());
         ASSERT_TRUE(pumpUntil([] { return mixiBridge->pluginReady == 1; }));
-        plugin = new HeldPlugin(program.pluginPath());
+        plugin = std::make_unique<HeldPlugin>(program.pluginPath());
         ASSERT_TRUE(plugin->log);
     }
-    void endApp() {
-        delete app;
-        app = nullptr;
-    }
+    void endApp() { app.reset(); }
+    // The player ends first: its shutdown is what the plug-in's record tells of.
     void TearDown() override {
         endApp();
-        delete plugin;
+        plugin.reset();
     }
 
     MixiProgram program;
     TempFolder music;
-    UiApp* app = nullptr;
-    HeldPlugin* plugin = nullptr;
+    std::unique_ptr<UiApp> app;
+    std::unique_ptr<HeldPlugin> plugin;
 };
 
 TEST_F(MixiHost, ThePluginIsStartedWithTheHostWindowOnTheHostThread) {
@@ -187,7 +186,7 @@ TEST_P(MixiRefusal, NoFeedAndThePlayerRunsOn) {
     EXPECT_EQ(mixiBridge->pluginReady.load(), 0);
     EXPECT_FALSE(mixiBridge->hostWnd.load());
     EXPECT_EQ(isLoaded(program.pluginPath()), GetParam().staysLoaded);
-    if (GetParam().staysLoaded) plugin = new HeldPlugin(program.pluginPath());
+    if (GetParam().staysLoaded) plugin = std::make_unique<HeldPlugin>(program.pluginPath());
     settings->MI = 1;
     ASSERT_NO_FATAL_FAILURE(playSong());
     endApp();
