@@ -4,7 +4,6 @@
 
 #include "app/layout.h"
 #include "formats/cp932.h"
-#include "platform/gdi.h"
 #include "settings/settings.h"
 
 MainWindow* mainWindow = nullptr;
@@ -31,11 +30,7 @@ MainWindow::~MainWindow() {
         DestroyIcon(appIcon);
         appIcon = nullptr;
     }
-    releaseGdiObject(titleFont);
-    releaseGdiObject(timeFont);
-    releaseGdiObject(textBrush);
-    releaseGdiObject(playingBrush);
-    releaseGdiObject(outlinePen);
+    releaseTextResources();
     if (instanceMutex) {
         CloseHandle(instanceMutex);
         instanceMutex = nullptr;

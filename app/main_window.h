@@ -18,12 +18,26 @@ public:
     void computeLayout();
     void chooseButtonImages();
 
-    // Back buffer and volume icon.
+    // Back buffer and volume icon; loading ends by building the button images and
+    // releasing begins by releasing them, since they are composed over the back buffer.
     void loadWallpaper(HINSTANCE instance);
     void releaseWallpaper();
 
-    // The bands' paint: the top and bottom bands copied from the back buffer.
-    void paintBands(HDC dc);
+    // The two fonts of the bands, the text and playing brushes and the outline pen.
+    void createTextResources();
+    void releaseTextResources();
+    // The outline setting is on and the objects to draw it exist: without them a path
+    // would be stroked and filled in the DC's stock colours.
+    bool outlinesText() const;
+    // The main window's paint: both bands from the back buffer, the status or hint text,
+    // the time and the volume icon, outlined when the setting asks for it.
+    void paint(HWND window);
+
+    // The six play-control buttons and their images (wallpaper piece plus recoloured
+    // glyph); the images follow the current text colour and outline setting.
+    void createButtons(HINSTANCE instance);
+    void buildButtonImages(HINSTANCE instance);
+    void releaseButtonImages();
 
     HANDLE instanceMutex = nullptr;
     int32_t screenWidth = 0, screenHeight = 0;

@@ -8,6 +8,8 @@
 #include "app/main_window.h"
 #include "app/settings_sequence.h"
 #include "lists/list_panel.h"
+#include "render/list_item_draw.h"
+#include "render/trackbars.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
 
@@ -15,19 +17,14 @@ namespace {
 
 constexpr int kExplorerId = ListPanel::ExplorerList;
 constexpr int kPlaylistId = ListPanel::PlayList;
+constexpr UINT_PTR kSeekBarId = 4;
+constexpr UINT_PTR kVolumeBarId = 5;
 
 void storeWindowPosition(HWND window) {
     RECT r;
     if (!GetWindowRect(window, &r)) return;
     settings->PX = r.left;
     settings->PY = r.top;
-}
-
-void paint(HWND window) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    mainWindow->paintBands(dc);
-    EndPaint(window, &ps);
 }
 
 // The steps of the exit sequence that keep the user's state: also what a
@@ -100,11 +97,16 @@ void onCommand(HWND window, WORD id) {
 }
 
 LRESULT onNotify(HWND window, NMHDR* header) {
+    if (header->code == NM_CUSTOMDRAW && (header->idFrom == kSeekBarId || header->idFrom == kVolumeBarId)) {
+        return drawTrackbarChannel(reinterpret_cast<NMCUSTOMDRAW*>(header));
+    }
     if (!listPanel) return 0;
     const bool explorer = header->idFrom == UINT_PTR(kExplorerId);
     const bool playlist = header->idFrom == UINT_PTR(kPlaylistId);
     if (!explorer && !playlist) return 0;
     switch (header->code) {
+    case NM_CUSTOMDRAW:
+        return drawListItem(explorer ? kExplorerId : kPlaylistId, reinterpret_cast<NMLVCUSTOMDRAW*>(header));
     case LVN_BEGINDRAG: {
         NMLISTVIEW* drag = reinterpret_cast<NMLISTVIEW*>(header);
         const int accepted = explorer ? listPanel->beginExplorerDrag(window, drag)
@@ -222,7 +224,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         return 0;
     case WM_PAINT:
-        paint(window);
+        mainWindow->paint(window);
         return 0;
     case WM_NOTIFY:
         return onNotify(window, reinterpret_cast<NMHDR*>(lParam));

@@ -29,6 +29,22 @@ void applyChanges(HWND mainWnd) {
         mainWindow->loadWallpaper(GetModuleHandleA(nullptr));
         drawSprite();
     }
+    if (s.mainFontChanged) {
+        s.mainFontChanged = 0;
+        mainWindow->releaseButtonImages();
+        mainWindow->buildButtonImages(GetModuleHandleA(nullptr));
+        mainWindow->releaseTextResources();
+        mainWindow->createTextResources();
+        if (listPanel) {
+            listPanel->releaseListFont();
+            listPanel->applyListFont();
+        }
+    }
+    if (s.outlineChanged) {
+        s.outlineChanged = 0;
+        mainWindow->releaseButtonImages();
+        mainWindow->buildButtonImages(GetModuleHandleA(nullptr));
+    }
     if (listPanel) listPanel->applyPlayModes();
     SetFocus(mainWindow->volumeBar);
     repaintSeekBarFrame();

@@ -98,6 +98,8 @@ int createChildWindows(HINSTANCE instance) {
                  layout.requestedHeight + layout.frameHeight, SWP_SHOWWINDOW);
     w.measureWindow();
     w.computeLayout();
+    w.createTextResources();
+    w.createButtons(instance);
     w.loadWallpaper(instance);
     ShowWindow(w.ownerWnd, SW_HIDE);
 

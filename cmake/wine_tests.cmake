@@ -3,6 +3,8 @@
 # Windows programs see the fixture folder through Wine's Z: drive.
 string(REPLACE "/" "\\" FIXTURE_DIR_WIN "Z:${FIXTURE_DIR}")
 string(REPLACE "/" "\\" DIST_DIR_WIN "Z:${DIST_DIR}")
+# Pictures the UI tests take of the windows, kept for people to look at.
+string(REPLACE "/" "\\" SCREENSHOT_DIR_WIN "Z:${CMAKE_BINARY_DIR}/screenshots")
 
 # add_wine_test(name SOURCES ... [LIBS ...] [MEDIA] [DISPLAY]): a GoogleTest program
 # registered test by test. MEDIA makes it wait for the fixture script; DISPLAY marks the
@@ -15,7 +17,7 @@ function(add_wine_test name)
   gtest_add_tests(TARGET ${name} SOURCES ${T_SOURCES} TEST_LIST tests)
   # WINEPATH: the player's code links our libraries, which live in the shipped folder.
   set_tests_properties(${tests} PROPERTIES
-    ENVIRONMENT "QP_FIXTURES=${FIXTURE_DIR_WIN};QP_DIST=${DIST_DIR_WIN};WINEPATH=${DIST_DIR_WIN}"
+    ENVIRONMENT "QP_FIXTURES=${FIXTURE_DIR_WIN};QP_DIST=${DIST_DIR_WIN};QP_SCREENSHOTS=${SCREENSHOT_DIR_WIN};WINEPATH=${DIST_DIR_WIN}"
     TIMEOUT 300)
   if(T_MEDIA)
     set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED media)

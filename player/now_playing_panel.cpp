@@ -17,6 +17,7 @@
 #include "player/rates_text.h"
 #include "player/sprite.h"
 #include "platform/window_class.h"
+#include "render/buttons.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
 
@@ -176,6 +177,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         copyCut(n.typeText, kPlaceholder);
         copyCut(n.ratesText, "－－/－－");
         copyCut(n.lengthText, "--:--");
+        showPlayControl(IDC_PLAY);
         rememberWalk();
         setSprite(0, 1, 2);
         break;
@@ -184,6 +186,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         n.state = 2;
         stopPositionTimer();
         copyCut(mainWindow->statusText, "♪一時停止中...");
+        showPlayControl(IDC_RESUME);
         rememberWalk();
         setSprite(int8_t(3 + randomNext31() % 3), 1, 2);
         break;
@@ -191,6 +194,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         n.state = 1;
         startPositionTimer();
         setPlayingStatus(displayName);
+        showPlayControl(IDC_PAUSE);
         setSprite(sprite.savedMode, 1, sprite.savedFacing);
         break;
     case PanelEvent::Started: {
@@ -216,6 +220,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         n.lengthSeconds = seconds;
         std::snprintf(n.lengthText, sizeof n.lengthText, "%02d:%02d", seconds / 60, seconds % 60);
         setSprite(sprite.savedMode, 1, sprite.savedFacing);
+        showPlayControl(IDC_PAUSE);
         setPlayingStatus(displayName);
         std::snprintf(mainWindow->timeText, sizeof mainWindow->timeText, "00:00/%02d:%02d", seconds / 60,
                       seconds % 60);

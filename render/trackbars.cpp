@@ -1,7 +1,5 @@
 #include "render/trackbars.h"
 
-#include <commctrl.h>
-
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "settings/settings.h"
@@ -11,10 +9,48 @@ namespace {
 constexpr int seekBarId = 4;
 constexpr int volumeBarId = 5;
 
-HWND createBar(HINSTANCE instance, DWORD style, int id, int x, int y, int width, int height) {
-    return CreateWindowExA(WS_EX_TRANSPARENT, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | style, x, y,
-                           width, height, mainWindow->mainWnd, reinterpret_cast<HMENU>(INT_PTR(id)),
-                           instance, nullptr);
+RECT seekBarPlace() {
+    const int w = mainWindow->clientWidth, h = mainWindow->clientHeight;
+    const Layout& l = layout;
+    const int x = w - l.timeRight - l.seekWidth - 16;
+    const int y = h + l.seekAdjust - ((l.bottomBand - l.seekHeight) >> 1) - l.seekHeight;
+    return {x, y, x + l.seekWidth, y + l.seekHeight};
+}
+
+RECT volumeBarPlace() {
+    const Layout& l = layout;
+    const int x = l.volumeIconX + l.volumeIconSize;
+    const int y = mainWindow->clientHeight - l.bottomBand + l.volumeTop;
+    return {x, y, x + l.volumeWidth, y + l.volumeHeight};
+}
+
+// The class procedure each bar had before; kept in the bar itself.
+WNDPROC replacedProc(HWND bar) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(bar, GWLP_USERDATA)); }
+
+LRESULT CALLBACK trackbarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SETFOCUS: {
+        // The keys belong to the main window. The bar hears of the focus first, so that
+        // losing it again clears its focus rectangle.
+        const LRESULT result = CallWindowProcA(replacedProc(bar), bar, message, wParam, lParam);
+        if (mainWindow) SetFocus(mainWindow->mainWnd);
+        return result;
+    }
+    case WM_ERASEBKGND:
+        return 0;
+    }
+    return CallWindowProcA(replacedProc(bar), bar, message, wParam, lParam);
+}
+
+HWND createBar(HINSTANCE instance, DWORD style, int id, const RECT& place) {
+    HWND bar = CreateWindowExA(WS_EX_TRANSPARENT, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | style, place.left,
+                               place.top, place.right - place.left, place.bottom - place.top, mainWindow->mainWnd,
+                               reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
+    if (bar) {
+        SetWindowLongPtrA(bar, GWLP_USERDATA, GetWindowLongPtrA(bar, GWLP_WNDPROC));
+        SetWindowLongPtrA(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(trackbarProc));
+    }
+    return bar;
 }
 
 void setUpBar(HWND bar, int position) {
@@ -25,25 +61,70 @@ void setUpBar(HWND bar, int position) {
     SendMessageA(bar, TBM_SETTICFREQ, 16, 0);
 }
 
+// A w x h monochrome bitmap in a memory DC of its own.
+struct MonoCanvas {
+    MonoCanvas(HDC like, int w, int h) : dc(CreateCompatibleDC(like)), bitmap(CreateCompatibleBitmap(dc, w, h)) {
+        previous = SelectObject(dc, bitmap);
+    }
+    ~MonoCanvas() {
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    MonoCanvas(const MonoCanvas&) = delete;
+    MonoCanvas& operator=(const MonoCanvas&) = delete;
+
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ previous;
+};
+
+// Every pixel of the bar that is black stays black; every other one shows the wallpaper.
+void showWallpaperBehind(HDC barDc, HWND bar, const RECT& place) {
+    const int w = place.right - place.left, h = place.bottom - place.top;
+    const COLORREF previousBack = SetBkColor(barDc, RGB(0, 0, 0));
+    const COLORREF previousText = SetTextColor(barDc, RGB(255, 255, 255));
+    {
+        RECT client = {};
+        GetClientRect(bar, &client);
+        // Colour to monochrome: the background colour (black) becomes 1, the rest 0.
+        MonoCanvas black(barDc, w, h);
+        BitBlt(black.dc, 0, 0, w, h, barDc, client.left, client.top, SRCCOPY);
+        MonoCanvas mask(barDc, w, h);
+        BitBlt(mask.dc, 0, 0, w, h, black.dc, 0, 0, SRCCOPY);
+        BitBlt(barDc, 0, 0, w, h, mainWindow->wallpaperDc, place.left, place.top, SRCCOPY);
+        BitBlt(barDc, 0, 0, w, h, black.dc, 0, 0, SRCINVERT);
+        BitBlt(barDc, 0, 0, w, h, mask.dc, 0, 0, SRCAND);
+        BitBlt(barDc, 0, 0, w, h, black.dc, 0, 0, SRCINVERT);
+    }
+    SetTextColor(barDc, previousText);
+    SetBkColor(barDc, previousBack);
+}
+
 }  // namespace
 
 bool createTrackbars(HINSTANCE instance) {
-    const int w = mainWindow->clientWidth;
-    const int h = mainWindow->clientHeight;
-    const Layout& l = layout;
-
-    mainWindow->seekBar = createBar(instance, WS_DISABLED | TBS_AUTOTICKS | TBS_NOTICKS | TBS_ENABLESELRANGE,
-                                    seekBarId, w - l.timeRight - l.seekWidth - 16,
-                                    h + l.seekAdjust - ((l.bottomBand - l.seekHeight) >> 1) - l.seekHeight,
-                                    l.seekWidth, l.seekHeight);
+    mainWindow->seekBar =
+        createBar(instance, WS_DISABLED | TBS_AUTOTICKS | TBS_NOTICKS | TBS_ENABLESELRANGE, seekBarId, seekBarPlace());
     if (!mainWindow->seekBar) return false;
     setUpBar(mainWindow->seekBar, 0);
 
-    mainWindow->volumeBar = createBar(instance, TBS_TOOLTIPS | TBS_NOTICKS | TBS_BOTH | TBS_AUTOTICKS,
-                                      volumeBarId, l.volumeIconX + l.volumeIconSize,
-                                      h - l.bottomBand + l.volumeTop, l.volumeWidth, l.volumeHeight);
+    mainWindow->volumeBar =
+        createBar(instance, TBS_TOOLTIPS | TBS_NOTICKS | TBS_BOTH | TBS_AUTOTICKS, volumeBarId, volumeBarPlace());
     if (!mainWindow->volumeBar) return false;
     setUpBar(mainWindow->volumeBar, settings->VL);
     SendMessageA(mainWindow->volumeBar, TBM_SETTIPSIDE, TBTS_BOTTOM, 0);
     return true;
+}
+
+LRESULT drawTrackbarChannel(NMCUSTOMDRAW* draw) {
+    if (!mainWindow) return CDRF_DODEFAULT;
+    HWND bar = draw->hdr.hwndFrom;
+    // Only the two bars: another control's notification with the same number is left alone.
+    if (bar != mainWindow->seekBar && bar != mainWindow->volumeBar) return CDRF_DODEFAULT;
+    if (draw->dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (draw->dwDrawStage == CDDS_ITEMPREPAINT && draw->dwItemSpec == TBCD_CHANNEL && mainWindow->wallpaperDc) {
+        showWallpaperBehind(draw->hdc, bar, bar == mainWindow->seekBar ? seekBarPlace() : volumeBarPlace());
+    }
+    return CDRF_DODEFAULT;
 }

@@ -19,8 +19,7 @@ HBITMAP loadScaledWallpaper(HINSTANCE instance, const char* userPath, int width,
         HANDLE image = LoadImageA(nullptr, userPath, IMAGE_BITMAP, width, height, LR_LOADFROMFILE);
         if (image) return static_cast<HBITMAP>(image);
     }
-    return static_cast<HBITMAP>(
-        LoadImageA(instance, MAKEINTRESOURCEA(IDB_WALLPAPER), IMAGE_BITMAP, width, height, 0));
+    return static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(IDB_WALLPAPER), IMAGE_BITMAP, width, height, 0));
 }
 
 }  // namespace
@@ -32,20 +31,15 @@ void MainWindow::loadWallpaper(HINSTANCE instance) {
     if (wallpaperDc && wallpaperBitmap) wallpaperDcOldBitmap = SelectObject(wallpaperDc, wallpaperBitmap);
 
     volumeIconDc = CreateCompatibleDC(windowDc);
-    volumeIconBitmap = static_cast<HBITMAP>(
-        LoadImageA(instance, MAKEINTRESOURCEA(IDB_VOLUME_ICON), IMAGE_BITMAP, 32, 32, 0));
+    volumeIconBitmap =
+        static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(IDB_VOLUME_ICON), IMAGE_BITMAP, 32, 32, 0));
     if (volumeIconDc && volumeIconBitmap) volumeIconDcOldBitmap = SelectObject(volumeIconDc, volumeIconBitmap);
     ReleaseDC(mainWnd, windowDc);
+    buildButtonImages(instance);
 }
 
 void MainWindow::releaseWallpaper() {
+    releaseButtonImages();
     releaseBitmapDc(wallpaperDc, wallpaperBitmap, wallpaperDcOldBitmap);
     releaseBitmapDc(volumeIconDc, volumeIconBitmap, volumeIconDcOldBitmap);
-}
-
-void MainWindow::paintBands(HDC dc) {
-    if (!wallpaperDc) return;
-    BitBlt(dc, 0, 0, clientWidth, layout.topBand, wallpaperDc, 0, 0, SRCCOPY);
-    const int bottom = clientHeight - layout.bottomBand;
-    BitBlt(dc, 0, bottom, clientWidth, clientHeight, wallpaperDc, 0, bottom, SRCCOPY);
 }

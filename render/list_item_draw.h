@@ -1,0 +1,10 @@
+// The rows of the explorer list and the playlist: the playing row red, the others in
+// the text colour, outlined (unless selected) when the outline setting is on.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+// The custom-draw notification of list 1 (explorer) or 2 (playlist); the custom-draw
+// result.
+LRESULT drawListItem(int list, NMLVCUSTOMDRAW* draw);
