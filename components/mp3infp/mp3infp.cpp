@@ -7,6 +7,7 @@
 #include "components/mp3infp/file_tags.h"
 #include "components/mp3infp/mp3infp_api.h"
 #include "components/mp3infp/tag_set.h"
+#include "platform/entry_barrier.h"
 #include "platform/file_reader.h"
 
 namespace {
@@ -23,10 +24,15 @@ DWORD __stdcall mp3infp_GetVer(void) { return kMp3infpVersion; }
 
 DWORD __stdcall mp3infp_Load(HWND, const char* path) {
     loaded.clear();
-    if (!path) return kMp3infpLoadFailed;
-    std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll);
-    if (!file || !mp3infp::readFileTags(*file, loaded)) return kMp3infpLoadFailed;
-    return 0;
+    DWORD result = entryBarrier(kMp3infpLoadFailed, [&]() -> DWORD {
+        if (!path) return kMp3infpLoadFailed;
+        std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll);
+        if (!file || !mp3infp::readFileTags(*file, loaded)) return kMp3infpLoadFailed;
+        return 0;
+    });
+    // A read cut short by a throw leaves nothing half loaded.
+    if (result != 0) loaded.clear();
+    return result;
 }
 
 DWORD __stdcall mp3infp_GetType(void) { return loaded.type; }
@@ -37,9 +43,12 @@ DWORD __stdcall mp3infp_mp3_GetTagType(void) {
 
 BOOL __stdcall mp3infp_GetValue(const char* name, char** text) {
     if (!text) return FALSE;
-    const char* value = name ? loaded.find(name) : nullptr;
-    *text = value ? const_cast<char*>(value) : emptyText;
-    return value ? TRUE : FALSE;
+    *text = emptyText;
+    return entryBarrier<BOOL>(FALSE, [&] {
+        const char* value = name ? loaded.find(name) : nullptr;
+        if (value) *text = const_cast<char*>(value);
+        return value != nullptr;
+    });
 }
 
 BOOL __stdcall mp3infp_SetConf(const char* name, const char* value) {

@@ -8,6 +8,7 @@
 #include "components/sinku/file_description.h"
 #include "components/sinku/sinku_api.h"
 #include "formats/cp932.h"
+#include "platform/entry_barrier.h"
 #include "platform/file_reader.h"
 
 namespace {
@@ -26,21 +27,18 @@ void copyPath(const FileInfoBlock* block, char (&path)[sizeof FileInfoBlock::pat
     path[sizeof path - 1] = 0;
 }
 
+// A failure, thrown or not, leaves the block as it was.
 int fill(FileInfoBlock* block) {
     if (!block) return 0;
-    try {
-        char path[sizeof FileInfoBlock::path];
-        copyPath(block, path);
-        sinku::FileDescription description;
-        if (!describePath(path, description)) return 0;
-        block->fileFormat = description.fileFormat;
-        formats::cp932CopyCut(block->formatText, sizeof block->formatText, description.formatText,
-                              std::strlen(description.formatText));
-        block->length = description.seconds;
-        return 1;
-    } catch (...) {
-        return 0;  // out of memory: the block stays as it was
-    }
+    char path[sizeof FileInfoBlock::path];
+    copyPath(block, path);
+    sinku::FileDescription description;
+    if (!describePath(path, description)) return 0;
+    block->fileFormat = description.fileFormat;
+    formats::cp932CopyCut(block->formatText, sizeof block->formatText, description.formatText,
+                          std::strlen(description.formatText));
+    block->length = description.seconds;
+    return 1;
 }
 
 }  // namespace
@@ -52,16 +50,14 @@ int __stdcall GetDllVersion(void) { return kVersion; }
 int __stdcall SetPath(const char* folder) { return folder ? 1 : 0; }
 
 int __stdcall GetFileFormat(const char* path) {
-    try {
+    return entryBarrier(0, [&] {
         sinku::FileDescription description;
-        return describePath(path, description) ? description.fileFormat : 0;
-    } catch (...) {
-        return 0;
-    }
+        return describePath(path, description) ? int(description.fileFormat) : 0;
+    });
 }
 
-int __stdcall GetFileInfo(FileInfoBlock* block) { return fill(block); }
-int __stdcall GetFileInfoAuto(FileInfoBlock* block) { return fill(block); }
+int __stdcall GetFileInfo(FileInfoBlock* block) { return entryBarrier(0, [&] { return fill(block); }); }
+int __stdcall GetFileInfoAuto(FileInfoBlock* block) { return entryBarrier(0, [&] { return fill(block); }); }
 int __stdcall ConvertOne(FileInfoBlock*) { return 0; }
 int __stdcall ConvertFull(FileInfoBlock*) { return 0; }
 

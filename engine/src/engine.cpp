@@ -41,8 +41,9 @@ bool Engine::init(int device, DWORD freq, HWND window) {
     gain_ = 65536;
     stopping_ = false;
     resetPending_ = false;
-    initialized_ = true;
+    // The thread first: should it not start, the library stays uninitialized.
     mixer_ = std::thread([this] { mixerLoop(); });
+    initialized_ = true;
     setError(BASS_OK);
     return true;
 }

@@ -34,7 +34,9 @@ std::unique_ptr<formats::ByteSource> openSource(bool memory, const void* file, u
 // call into the system.
 class SourceCursor {
 public:
-    explicit SourceCursor(formats::ByteSource& source) : source_(source) {}
+    // The read-ahead buffer is made here: reads come from inside the C libraries'
+    // callbacks, where nothing may be thrown.
+    explicit SourceCursor(formats::ByteSource& source) : source_(source) { ahead_.reserve(kReadAhead); }
     size_t read(void* buffer, size_t length);
     // whence as for fseek; false when the result would be negative.
     bool seek(int64_t offset, int whence);

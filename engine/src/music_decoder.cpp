@@ -12,8 +12,6 @@ namespace engine {
 
 namespace {
 
-// A module is loaded whole; nothing real comes near this.
-constexpr uint64_t kMaxModuleBytes = 256u << 20;
 
 struct TypeCode {
     const char* type;

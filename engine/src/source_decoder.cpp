@@ -52,7 +52,12 @@ std::unique_ptr<Decoder> makeSourceDecoder(void* source, const BASS_SOURCE_FUNCS
         funcs->close(source);
         return nullptr;
     }
-    return std::make_unique<SourceDecoder>(source, *funcs, format);
+    try {
+        return std::make_unique<SourceDecoder>(source, *funcs, format);
+    } catch (...) {
+        funcs->close(source);
+        throw;
+    }
 }
 
 }  // namespace engine

@@ -3,11 +3,13 @@
 #include <FLAC/stream_decoder.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bass.h"
 #include "pcm/sample_convert.h"
 #include "formats/sample_limits.h"
+#include "platform/entry_barrier.h"
 #include "src/all_bits.h"
 
 namespace {
@@ -79,7 +81,13 @@ FLAC__StreamDecoderWriteStatus onWrite(const FLAC__StreamDecoder*, const FLAC__F
     }
     size_t blocksize = frame->header.blocksize;
     size_t base = s.pending.size();
-    s.pending.resize(base + blocksize * s.channels);
+    // Called from inside libFLAC, whose C frames nothing may be thrown through.
+    try {
+        s.pending.resize(base + blocksize * s.channels);
+    } catch (...) {
+        s.failed = true;
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    }
     int16_t* out = s.pending.data() + base;
     for (size_t i = 0; i < blocksize; ++i)
         for (unsigned c = 0; c < s.channels; ++c)
@@ -105,8 +113,7 @@ void dropPending(FlacSource& s) {
     s.pendingOffset = 0;
 }
 
-DWORD CALLBACK readFlac(void* source, short* out, DWORD frames) {
-    auto& s = *static_cast<FlacSource*>(source);
+DWORD readFrames(FlacSource& s, short* out, DWORD frames) {
     // The stream information's count is the length announced: frames beyond it are not
     // delivered, so the length holds.
     if (s.totalFrames != kAllBits<QWORD> && frames > s.totalFrames - s.position)
@@ -133,8 +140,11 @@ DWORD CALLBACK readFlac(void* source, short* out, DWORD frames) {
     return DWORD(done / s.channels);
 }
 
-BOOL CALLBACK seekFlac(void* source, QWORD frame) {
-    auto& s = *static_cast<FlacSource*>(source);
+DWORD CALLBACK readFlac(void* source, short* out, DWORD frames) {
+    return entryBarrier(DWORD(0), [&] { return readFrames(*static_cast<FlacSource*>(source), out, frames); });
+}
+
+BOOL seekFrame(FlacSource& s, QWORD frame) {
     if (frame > s.totalFrames) return FALSE;
     dropPending(s);
     s.atEnd = frame == s.totalFrames;  // libFLAC does not seek to the very end
@@ -146,6 +156,10 @@ BOOL CALLBACK seekFlac(void* source, QWORD frame) {
     }
     s.position = frame;
     return TRUE;
+}
+
+BOOL CALLBACK seekFlac(void* source, QWORD frame) {
+    return entryBarrier<BOOL>(FALSE, [&] { return seekFrame(*static_cast<FlacSource*>(source), frame); });
 }
 
 void CALLBACK closeFlac(void* source) { delete static_cast<FlacSource*>(source); }
@@ -166,22 +180,18 @@ bool hasFlacMagic(const BASS_FILE_ACCESS* file) {
     return file->read(file->file, at, magic, 4) == 4 && std::memcmp(magic, "fLaC", 4) == 0;
 }
 
-void* CALLBACK openFlac(const BASS_FILE_ACCESS* file, DWORD, BASS_SOURCE_FORMAT* format,
-                        const BASS_SOURCE_FUNCS** funcs) {
+void* openSource(const BASS_FILE_ACCESS* file, BASS_SOURCE_FORMAT* format, const BASS_SOURCE_FUNCS** funcs) {
     if (!file || !format || !funcs || !hasFlacMagic(file)) return nullptr;
-    auto* s = new FlacSource;
+    std::unique_ptr<FlacSource> s(new FlacSource);
     s->file = *file;
     s->decoder = FLAC__stream_decoder_new();
     bool ok = s->decoder &&
               FLAC__stream_decoder_init_stream(s->decoder, onRead, onSeek, onTell, onLength, onEof, onWrite,
-                                               onMetadata, onError, s) == FLAC__STREAM_DECODER_INIT_STATUS_OK &&
+                                               onMetadata, onError, s.get()) == FLAC__STREAM_DECODER_INIT_STATUS_OK &&
               FLAC__stream_decoder_process_until_end_of_metadata(s->decoder) && s->channels >= 1 &&
               s->channels <= kMaxChannels && s->bits >= 4 && s->bits <= 32 && s->rate > 0 &&
               s->rate <= formats::kMaxSampleRate;
-    if (!ok) {
-        delete s;
-        return nullptr;
-    }
+    if (!ok) return nullptr;
     format->freq = s->rate;
     format->chans = s->channels;
     format->ctype = kFlacCtype;
@@ -190,7 +200,12 @@ void* CALLBACK openFlac(const BASS_FILE_ACCESS* file, DWORD, BASS_SOURCE_FORMAT*
     format->frames = s->totalFrames ? s->totalFrames : kAllBits<QWORD>;
     if (!s->totalFrames) s->totalFrames = kAllBits<QWORD>;
     *funcs = &kFuncs;
-    return s;
+    return s.release();
+}
+
+void* CALLBACK openFlac(const BASS_FILE_ACCESS* file, DWORD, BASS_SOURCE_FORMAT* format,
+                        const BASS_SOURCE_FUNCS** funcs) {
+    return entryBarrier<void*>(nullptr, [&] { return openSource(file, format, funcs); });
 }
 
 const BASS_PLUGIN_ENTRY kEntry = {BASS_PLUGIN_ABI, &kInfo, openFlac};

@@ -5,6 +5,7 @@
 
 #include "engine_test_support.h"
 #include "formats/ogg.h"
+#include "src/engine.h"
 #include "test_device.h"
 #include "tests/support/temp_folder.h"
 
@@ -312,6 +313,23 @@ TEST_F(EngineBadInput, ASourceWithoutReadOrSeekIsClosedAtOnce) {
         EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FORMAT);
     }
     EXPECT_EQ(closedSources, 2);
+}
+
+TEST_F(EngineBadInput, AModuleTooLargeToHoldTwiceIsNotReadWhole) {
+    std::string song = readBytes(fixture("engine_song.xm"));
+    folder_.write("huge.xm", song + std::string((64u << 20) + 1 - song.size(), '\0'));
+    EXPECT_EQ(BASS_MusicLoad(FALSE, folder_.file("huge.xm").c_str(), 0, 0, BASS_MUSIC_DECODE, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_MEM);
+}
+
+TEST(EngineBarrier, WhatIsThrownInsideIsAFailedCall) {
+    engine::Engine::instance().setOutputFactory(
+        [](int) -> std::unique_ptr<engine::OutputDevice> { throw std::bad_alloc(); });
+    EXPECT_FALSE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_MEM);
+    engine::Engine::instance().setOutputFactory(nullptr);
+    EXPECT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
+    EXPECT_TRUE(BASS_Free());
 }
 
 namespace {
