@@ -26,11 +26,10 @@ public:
         position_ += got;
         return true;
     }
-    bool seekBeforeEnd(LONG distance) {
+    // A file shorter than distance leaves the pointer where it is.
+    void seekBeforeEnd(LONG distance) {
         uint64_t size = file_->size();
-        if (uint64_t(distance) > size) return false;
-        position_ = size - uint64_t(distance);
-        return true;
+        if (uint64_t(distance) <= size) position_ = size - uint64_t(distance);
     }
     void close() { file_.reset(); }
 
@@ -120,7 +119,8 @@ void readId3v1(const char* path, TagRecord& tags, uint32_t found) {
     SharedReadFile file(path);
     if (!file.isOpen()) return;
     uint8_t block[kId3v1Size] = {};
-    if (!file.seekBeforeEnd(kId3v1Size) || !file.read(block, sizeof block)) return;
+    file.seekBeforeEnd(kId3v1Size);
+    if (!file.read(block, sizeof block)) return;
     file.close();
     if (std::memcmp(block, "TAG", 3) != 0) return;
 
@@ -142,7 +142,8 @@ int readRiffInfo(const char* path, TagRecord& tags) {
     uint8_t magic[4] = {};
     if (!file.read(magic, sizeof magic) || !equalsAsciiIgnoringCase(magic, "RIFF", 4)) return kNotUsable;
     uint8_t window[kRiffWindow] = {};
-    if (!file.seekBeforeEnd(kRiffWindow) || !file.read(window, sizeof window)) return kNotUsable;
+    file.seekBeforeEnd(kRiffWindow);
+    if (!file.read(window, sizeof window)) return kNotUsable;
     file.close();
     if (findIdentifier(window, sizeof window, "LIST") < 0 || findIdentifier(window, sizeof window, "INFO") < 0) {
         return kNotUsable;
