@@ -148,6 +148,10 @@ bool Settings::saveSettings() {
     if (mainWindow && mainWindow->volumeBar) {
         VL = int32_t(SendMessageA(mainWindow->volumeBar, TBM_GETPOS, 0, 0));
     }
+    return writeFile();
+}
+
+bool Settings::writeFile() const {
     char text[formats::settingsWriteLimit];
     size_t length = formatSettingsText(text, sizeof text);
     return path[0] && replaceFileContents(path, text, length);

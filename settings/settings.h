@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct SettingsPages;
+
 class Settings {
 public:
     // Sets the defaults and reads the file in exeDir (loadSettings).
@@ -17,6 +19,9 @@ public:
     // Refreshes LD and VL from the user interface and writes the file. True when the
     // file now holds the new text.
     bool saveSettings();
+    // The settings dialog's OK: its pages read into the record with each change flagged,
+    // the positions, volume and folder taken from the running program, the file written.
+    void applySettingsDialog(const SettingsPages& pages);
     // The file's text; at most 1,024 bytes, no NUL added.
     size_t formatSettingsText(char* out, size_t capacity) const;
     void buildMainFont(LOGFONTA* font) const;
@@ -64,6 +69,7 @@ public:
 
 private:
     void setDefaults();
+    bool writeFile() const;
     char path[MAX_PATH];
 };
 

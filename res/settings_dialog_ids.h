@@ -1,0 +1,70 @@
+// The settings dialog: the host templates of the three window sizes, the six pages of
+// each size, and the pages' controls. Pages reuse ids (each page is read through its own
+// window), so several names below share a number.
+#pragma once
+
+#define IDD_SETTINGS_SMALL 121
+#define IDD_SETTINGS_MEDIUM 130
+#define IDD_SETTINGS_LARGE 131
+
+#define IDD_WALLPAPER_PAGE_SMALL 175
+#define IDD_PLAY_PAGE_SMALL 176
+#define IDD_WINDOW_PAGE_SMALL 177
+#define IDD_MINIMISED_PAGE_SMALL 178
+#define IDD_KEYBOARD_PAGE_SMALL 188
+#define IDD_MIXI_PAGE_SMALL 191
+#define IDD_WALLPAPER_PAGE_MEDIUM 180
+#define IDD_PLAY_PAGE_MEDIUM 181
+#define IDD_WINDOW_PAGE_MEDIUM 182
+#define IDD_MINIMISED_PAGE_MEDIUM 183
+#define IDD_KEYBOARD_PAGE_MEDIUM 189
+#define IDD_MIXI_PAGE_MEDIUM 192
+#define IDD_WALLPAPER_PAGE_LARGE 184
+#define IDD_PLAY_PAGE_LARGE 185
+#define IDD_WINDOW_PAGE_LARGE 186
+#define IDD_MINIMISED_PAGE_LARGE 187
+#define IDD_KEYBOARD_PAGE_LARGE 190
+#define IDD_MIXI_PAGE_LARGE 193
+
+// Host.
+#define IDC_SETTINGS_TABS 1023
+
+// Wallpaper page.
+#define IDC_WALLPAPER_PATH 1000
+#define IDC_BROWSE_WALLPAPER 1001
+
+// Play page.
+#define IDC_EXPLORER_NO_REPEAT 1004
+#define IDC_EXPLORER_REPEAT 1005
+#define IDC_EXPLORER_ONE_SONG 1006
+#define IDC_EXPLORER_RANDOM 1007
+#define IDC_PLAYLIST_NO_REPEAT 1008
+#define IDC_PLAYLIST_REPEAT 1009
+#define IDC_PLAYLIST_ONE_SONG 1011
+#define IDC_PLAYLIST_RANDOM 1012
+
+// Window page.
+#define IDC_SIZE_800 1004
+#define IDC_SIZE_1280 1005
+#define IDC_SIZE_1600 1006
+#define IDC_OUTLINE 1021
+#define IDC_MAIN_FONT 1001
+
+// Minimised page.
+#define IDC_SHOW_STATUS 1021
+#define IDC_ALIGN_LEFT 1004
+#define IDC_ALIGN_RIGHT 1005
+#define IDC_STATUS_OUTLINE 1022
+#define IDC_STATUS_FONT 1001
+
+// Keyboard page: the hotkeys of H1-H7.
+#define IDC_HOTKEY_EXPLORER 1024
+#define IDC_HOTKEY_PLAYLIST 1025
+#define IDC_HOTKEY_NEXT 1026
+#define IDC_HOTKEY_PREVIOUS 1027
+#define IDC_HOTKEY_STOP 1028
+#define IDC_HOTKEY_MENU 1029
+#define IDC_HOTKEY_MINIMISE 1032
+
+// Mixi page.
+#define IDC_SEND_SONG 1021

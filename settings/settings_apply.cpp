@@ -1,0 +1,94 @@
+// The settings dialog's OK: what the pages hold becomes the settings, each change is
+// flagged for the main window to apply, and the file is written at once.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/main_window.h"
+#include "formats/cp932.h"
+#include "lists/list_panel.h"
+#include "miniwin/mini_window.h"
+#include "res/settings_dialog_ids.h"
+#include "settings/settings.h"
+#include "settings/settings_dialog.h"
+
+namespace {
+
+bool isOn(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+
+template <class Field>
+void store(Field& field, int value, uint8_t& changed) {
+    changed = field != Field(value);
+    field = Field(value);
+}
+
+int playModeOf(HWND page, int repeat, int oneSong, int random) {
+    return isOn(page, repeat) ? 1 : isOn(page, oneSong) ? 2 : isOn(page, random) ? 4 : 0;
+}
+
+int32_t& heightTag(int8_t ws, int32_t& size0, int32_t& size1, int32_t& size2) {
+    return ws == 2 ? size2 : ws == 1 ? size1 : size0;
+}
+
+}  // namespace
+
+void Settings::applySettingsDialog(const SettingsPages& pages) {
+    HWND wallpaper = pages.page[WallpaperPage];
+    HWND play = pages.page[PlayPage];
+    HWND window = pages.page[WindowPage];
+    HWND minimised = pages.page[MinimisedPage];
+
+    // The edit box holds whatever was typed or pasted; the path is cut at a character.
+    HWND pathBox = GetDlgItem(wallpaper, IDC_WALLPAPER_PATH);
+    std::string typed(size_t(GetWindowTextLengthA(pathBox)) + 1, '\0');
+    typed.resize(size_t(GetWindowTextA(pathBox, typed.data(), int(typed.size()))));
+    char newWallpaper[sizeof WP];
+    formats::cp932CopyCut(newWallpaper, sizeof newWallpaper, typed.data(), typed.size());
+    wallpaperChanged = std::strcmp(newWallpaper, WP) != 0;
+    std::memcpy(WP, newWallpaper, sizeof WP);
+
+    if (listPanel) formats::cp932CopyCut(LD, sizeof LD, listPanel->currentDir, std::strlen(listPanel->currentDir));
+
+    store(MP, playModeOf(play, IDC_EXPLORER_REPEAT, IDC_EXPLORER_ONE_SONG, IDC_EXPLORER_RANDOM), explorerModeChanged);
+    store(PP, playModeOf(play, IDC_PLAYLIST_REPEAT, IDC_PLAYLIST_ONE_SONG, IDC_PLAYLIST_RANDOM), playlistModeChanged);
+    store(WS, isOn(window, IDC_SIZE_1600) ? 2 : isOn(window, IDC_SIZE_1280) ? 1 : 0, windowSizeChanged);
+    store(ST, isOn(window, IDC_OUTLINE), outlineChanged);
+    store(MS, isOn(minimised, IDC_SHOW_STATUS), statusShowChanged);
+    store(MA, isOn(minimised, IDC_ALIGN_RIGHT), statusAlignChanged);
+    store(MT, isOn(minimised, IDC_STATUS_OUTLINE), statusOutlineChanged);
+
+    if (mainWindow && mainWindow->mainWnd && !IsIconic(mainWindow->mainWnd)) {
+        RECT r;
+        GetWindowRect(mainWindow->mainWnd, &r);
+        PX = r.left;
+        PY = r.top;
+    }
+    if (miniWindow) miniWindow->storePosition();
+    if (mainWindow && mainWindow->volumeBar) VL = int32_t(SendMessageA(mainWindow->volumeBar, TBM_GETPOS, 0, 0));
+
+    // With a new window size both sizes keep their height tags: the height chosen in the
+    // font dialog belongs to the size the dialog was opened at.
+    JA = editMainColor;
+    mainFont = editMainFont;
+    if (!windowSizeChanged) heightTag(WS, JG, JH, JI) = mainFont.lfHeight;
+    KA = editStatusColor;
+    statusFont = editStatusFont;
+    if (!windowSizeChanged) heightTag(WS, KG, KH, KI) = statusFont.lfHeight;
+
+    uint16_t words[7];
+    readHotkeys(pages.page[KeyboardPage], words);
+    H1 = words[0];
+    H2 = words[1];
+    H3 = words[2];
+    H4 = words[3];
+    H5 = words[4];
+    H6 = words[5];
+    H7 = words[6];
+
+    MI = isOn(pages.page[MixiPage], IDC_SEND_SONG);
+
+    writeFile();
+}

@@ -1,0 +1,121 @@
+// The six pages of the settings dialog: each loads its controls from the settings record
+// when it is made and shows itself only when it is the selected tab's page. What the
+// user changes stays in the controls until the host's OK reads them.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "mixi/mixi_bridge.h"
+#include "res/settings_dialog_ids.h"
+#include "settings/settings.h"
+#include "settings/settings_dialog.h"
+
+namespace {
+
+INT_PTR finishLoading(HWND page, int index) {
+    ShowWindow(page, settings->settingsTab == index ? SW_SHOW : SW_HIDE);
+    return TRUE;
+}
+
+bool clicked(WPARAM wParam, int id) { return LOWORD(wParam) == id && HIWORD(wParam) == BN_CLICKED; }
+
+void check(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+// A play mode is read bit by bit, the lowest bit first, as the player reads it.
+void checkPlayMode(HWND page, int mode, int none, int repeat, int oneSong, int random) {
+    const int id = mode & 1 ? repeat : mode & 2 ? oneSong : mode & 4 ? random : none;
+    CheckRadioButton(page, none, random, id);
+}
+
+// The status window's alignment only means something while it is shown.
+void enableAlignment(HWND page, bool on) {
+    EnableWindow(GetDlgItem(page, IDC_ALIGN_LEFT), on);
+    EnableWindow(GetDlgItem(page, IDC_ALIGN_RIGHT), on);
+}
+
+constexpr int hotkeyControls[7] = {IDC_HOTKEY_EXPLORER, IDC_HOTKEY_PLAYLIST, IDC_HOTKEY_NEXT,    IDC_HOTKEY_PREVIOUS,
+                                   IDC_HOTKEY_STOP,     IDC_HOTKEY_MENU,     IDC_HOTKEY_MINIMISE};
+
+}  // namespace
+
+INT_PTR CALLBACK wallpaperPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        SetDlgItemTextA(page, IDC_WALLPAPER_PATH, settings->WP);
+        return finishLoading(page, WallpaperPage);
+    }
+    if (message == WM_COMMAND && clicked(wParam, IDC_BROWSE_WALLPAPER)) {
+        chooseWallpaperFile(page);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK playPageProc(HWND page, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        checkPlayMode(page, settings->MP, IDC_EXPLORER_NO_REPEAT, IDC_EXPLORER_REPEAT, IDC_EXPLORER_ONE_SONG,
+                      IDC_EXPLORER_RANDOM);
+        checkPlayMode(page, settings->PP, IDC_PLAYLIST_NO_REPEAT, IDC_PLAYLIST_REPEAT, IDC_PLAYLIST_ONE_SONG,
+                      IDC_PLAYLIST_RANDOM);
+        return finishLoading(page, PlayPage);
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK windowPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        const int ws = settings->WS;
+        CheckRadioButton(page, IDC_SIZE_800, IDC_SIZE_1600,
+                         ws == 2 ? IDC_SIZE_1600 : ws == 1 ? IDC_SIZE_1280 : IDC_SIZE_800);
+        check(page, IDC_OUTLINE, settings->ST == 1);
+        return finishLoading(page, WindowPage);
+    }
+    if (message == WM_COMMAND && clicked(wParam, IDC_MAIN_FONT)) {
+        chooseMainFont(page);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK minimisedPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        check(page, IDC_SHOW_STATUS, settings->MS == 1);
+        if (settings->MS != 1) enableAlignment(page, false);
+        CheckRadioButton(page, IDC_ALIGN_LEFT, IDC_ALIGN_RIGHT, settings->MA == 1 ? IDC_ALIGN_RIGHT : IDC_ALIGN_LEFT);
+        check(page, IDC_STATUS_OUTLINE, settings->MT == 1);
+        return finishLoading(page, MinimisedPage);
+    }
+    if (message == WM_COMMAND && clicked(wParam, IDC_SHOW_STATUS)) {
+        enableAlignment(page, IsDlgButtonChecked(page, IDC_SHOW_STATUS) == BST_CHECKED);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && clicked(wParam, IDC_STATUS_FONT)) {
+        chooseStatusFont(page);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK keyboardPageProc(HWND page, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        const uint16_t words[7] = {settings->H1, settings->H2, settings->H3, settings->H4,
+                                   settings->H5, settings->H6, settings->H7};
+        for (int i = 0; i < 7; ++i) SendDlgItemMessageA(page, hotkeyControls[i], HKM_SETHOTKEY, words[i], 0);
+        return finishLoading(page, KeyboardPage);
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK mixiPageProc(HWND page, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        check(page, IDC_SEND_SONG, settings->MI == 1);
+        // Without the plug-in the setting is kept as it is but cannot be changed.
+        if (!mixiBridge || !mixiBridge->pluginReady) EnableWindow(GetDlgItem(page, IDC_SEND_SONG), FALSE);
+        return finishLoading(page, MixiPage);
+    }
+    return FALSE;
+}
+
+// The hotkey words of the keyboard page, H1-H7 in order.
+void readHotkeys(HWND page, uint16_t (&words)[7]) {
+    for (int i = 0; i < 7; ++i) words[i] = uint16_t(SendDlgItemMessageA(page, hotkeyControls[i], HKM_GETHOTKEY, 0, 0));
+}
