@@ -1,6 +1,6 @@
 // The explorer list as a file browser: entering folders (and the title that names the
-// folder), activating a row, the one-second hint of a clicked row, and the way back to
-// the playing song's folder.
+// folder), activating a row, the one-second hint of a clicked row (of either list), and
+// the way back to the playing song's folder.
 #include <cstdio>
 #include <cstring>
 
@@ -90,24 +90,25 @@ void ListPanel::activateExplorerEntry(HWND) {
     } else if (e.type == ListEntry::CdTrack || e.inGroup(ListEntry::PlayableGroup)) {
         playRow(ExplorerList, row);
     } else if (e.inGroup(ListEntry::PlaylistGroup)) {
-        // Reading it into the playlist comes with the playlist's M3U files.
-        resetPlaying();
+        playPlaylistFile(e);
     }
     setBusy(false);
     showList(explorerView);
 }
 
-void ListPanel::showExplorerHint(HWND mainWnd) {
-    const int row = ListView_GetNextItem(explorerView, -1, LVNI_SELECTED);
+void ListPanel::showHint(HWND mainWnd, HWND view) {
+    const int row = ListView_GetNextItem(view, -1, LVNI_SELECTED);
     if (row < 0) return;
-    const ListEntry* entry = entryAt(explorerView, row);
+    const ListEntry* entry = entryAt(view, row);
     if (!entry) return;
     std::memset(mainWindow->hintText, 0, sizeof mainWindow->hintText);
     formatCut(mainWindow->hintText, "%s%s", "File：", entry->name[0] ? entry->name : entry->dir);
     mainWindow->hintActive = 1;
-    SetTimer(explorerView, kHintTimer, 1000, hintTimerProc);
+    SetTimer(view, kHintTimer, 1000, hintTimerProc);
     invalidateTopBand(mainWnd);
 }
+
+void ListPanel::showExplorerHint(HWND mainWnd) { showHint(mainWnd, explorerView); }
 
 void ListPanel::goToPlayingFolder() {
     if ((playingList != ExplorerList && playingList != PlayList) || playingIndex == -1 || !playingDir[0]) return;

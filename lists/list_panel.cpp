@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -94,6 +95,9 @@ ListPanel::ListPanel() {
     player = nullptr;
     setBaseListProc(ListPanel::ExplorerList, nullptr);
     setBaseListProc(ListPanel::PlayList, nullptr);
+    argumentCount = __argc > 1 ? __argc - 1 : 0;
+    arguments = argumentCount > 0 ? __argv + 1 : nullptr;
+    if (mainWindow) joinPath(savedListPath, sizeof savedListPath, mainWindow->exeDir, "temp.list");
 }
 
 ListPanel::~ListPanel() {
@@ -151,6 +155,11 @@ int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDi
         listFolder();
     } else {
         listDrives();
+    }
+    if (argumentCount > 0) {
+        addCommandLineFiles(argumentCount, arguments);
+    } else {
+        loadSavedList();
     }
     showList(explorerView);
     showList(playlistView);

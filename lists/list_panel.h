@@ -97,12 +97,22 @@ public:
     void openPlaylistCommand(HWND mainWnd);
     void savePlaylistCommand(HWND mainWnd);
     void saveSavedList();
+    // What createLists puts in the playlist: these files when there are any, otherwise
+    // the saved list.
+    void addCommandLineFiles(int count, char* const* paths);
+    void loadSavedList();
+    // Replaces the playlist with the playable entries of an M3U file; name is the
+    // file's own name as the path spells it. A file without the header changes nothing.
+    void readPlaylistFile(const char* path, const char* name);
+    void writePlaylistFile(const char* path);
     int beginExplorerDrag(HWND mainWnd, NMLISTVIEW* drag);
     void moveExplorerDrag(HWND mainWnd, int x, int y);
     void dropExplorerDrag(HWND mainWnd, int x, int y);
     int beginPlaylistDrag(HWND mainWnd, NMLISTVIEW* drag);
     void movePlaylistDrag(HWND mainWnd, int x, int y);
     void dropPlaylistDrag(HWND mainWnd, int x, int y);
+    // The row, its texts and its entry move; the playing row stays marked.
+    void movePlaylistRow(int from, int to);
 
     // Wires a Player to this owner.
     PlayerEvents playerEvents();
@@ -142,6 +152,11 @@ public:
     int32_t dragRow;
     int32_t dragStartX;
     int32_t dragStartY;
+    // The program's arguments after its name, and the saved list beside the program
+    // (empty when its path does not fit), as the constructor found them.
+    int32_t argumentCount;
+    char** arguments;
+    char savedListPath[260];
 
 private:
     // Plays a song of a list row and, when it started, records it as playing and builds
@@ -155,6 +170,26 @@ private:
     void startOrderSlot(int list, int k);
     // k moved by step through the order, wrapping at both ends.
     void stepOrder(int step);
+    // The playlist's songs and the playing song in it: both playingList 2 and a
+    // playingIndex.
+    bool playlistPlaying() const;
+    // After the playlist changed: the order of a playing playlist is built anew.
+    void refreshPlayOrder();
+    // Reads the M3U file of an explorer entry into the playlist and plays its row 0.
+    void playPlaylistFile(const ListEntry& entry);
+    // A new last row of the playlist, which takes the entry (freed when no row is
+    // made), with its length in column 1.
+    bool appendPlaylistRow(ListEntry* entry, const char* text, int image);
+    // A row for a file found at path under foundName (its name on disk), its folder
+    // the path before the last place where a backslash is followed by that name. False,
+    // with no row made, when there is none (the path spells it in another case or as a
+    // short name) or no entry can be made: the caller stops there.
+    bool addFoundFile(const char* path, const char* foundName, int32_t format, double seconds);
+    // The playing row's bookkeeping for a row that left the playlist: the song plays
+    // on, and only its mark goes with its row.
+    void forgetPlaylistRow(int row);
+    // "File：" and the name of the selected row of view in the top band for a second.
+    void showHint(HWND mainWnd, HWND view);
 };
 
 extern ListPanel* listPanel;

@@ -53,8 +53,11 @@ LRESULT handle(int list, HWND view, UINT message, WPARAM wParam, LPARAM lParam) 
             listPanel->focusList = list;
             break;
         case WM_LBUTTONDBLCLK:
-            // The playlist's activation comes with the playlist's editing.
-            if (list == ListPanel::ExplorerList) listPanel->activateExplorerEntry(GetParent(view));
+            if (list == ListPanel::ExplorerList) {
+                listPanel->activateExplorerEntry(GetParent(view));
+            } else {
+                listPanel->activatePlaylistEntry(GetParent(view));
+            }
             break;
         case MM_MCINOTIFY:
             // The end of a MIDI song started from this list.

@@ -56,7 +56,11 @@ void ListPanel::playSelectedEntry() {
     const ListEntry* entry = entryAt(view, row);
     if (!entry || !(entry->inGroup(ListEntry::PlayableGroup) || entry->inGroup(ListEntry::PlaylistGroup))) return;
     setBusy(true);
-    if (entry->inGroup(ListEntry::PlayableGroup)) playRow(list, row);
+    if (entry->inGroup(ListEntry::PlayableGroup)) {
+        playRow(list, row);
+    } else if (list == ExplorerList) {
+        playPlaylistFile(*entry);
+    }
     setBusy(false);
 }
 

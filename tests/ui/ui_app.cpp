@@ -21,7 +21,8 @@ HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 
 }  // namespace
 
-UiApp::UiApp(const std::string& startDir, const char* programDir) : result_(-1) {
+UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart& start)
+    : result_(-1), arguments_(start.arguments) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     mainWindow = new MainWindow();
@@ -30,6 +31,11 @@ UiApp::UiApp(const std::string& startDir, const char* programDir) : result_(-1) 
     copyText(mainWindow->exeDir, programDir ? programDir : dist ? dist : "");
     settings = new Settings(settingsFolder.path().c_str());
     listPanel = new ListPanel();
+    copyText(listPanel->savedListPath, settingsFolder.file("temp.list").c_str());
+    if (start.savedList) settingsFolder.write("temp.list", *start.savedList);
+    for (std::string& argument : arguments_) argumentPointers_.push_back(argument.data());
+    listPanel->argumentCount = int32_t(argumentPointers_.size());
+    listPanel->arguments = argumentPointers_.data();
     mixiBridge = new MixiBridge();
 
     setRequestedSize(layout, settings->WS);
@@ -149,8 +155,7 @@ void makeFile(const std::string& path, const std::string& bytes) {
     CloseHandle(file);
 }
 
-void makeWave(const std::string& path, double seconds) {
-    const uint32_t rate = 8000;
+void makeWave(const std::string& path, double seconds, uint32_t rate) {
     const uint32_t dataSize = uint32_t(seconds * rate) * 2;
     std::string bytes;
     auto put32 = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };

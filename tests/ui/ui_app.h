@@ -7,18 +7,28 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lists/list_panel.h"
 #include "tests/support/temp_folder.h"
 
+// What start-up finds besides its folders: the program's arguments after its name, and
+// the saved list's bytes (no file when absent). The saved list lives in the settings
+// folder, so that no test reads or writes one in the shipped folder.
+struct UiStart {
+    std::vector<std::string> arguments;
+    std::optional<std::string> savedList;
+};
+
 class UiApp {
 public:
     // Starts everything and lists startDir, as start-up does with the last folder. The
     // program folder is the shipped folder unless another is given.
-    explicit UiApp(const std::string& startDir, const char* programDir = nullptr);
+    explicit UiApp(const std::string& startDir, const char* programDir = nullptr, const UiStart& start = {});
     // Ends it as the exit sequence and shutdown do.
     ~UiApp();
     UiApp(const UiApp&) = delete;
@@ -31,6 +41,8 @@ public:
 
 private:
     int result_;
+    std::vector<std::string> arguments_;
+    std::vector<char*> argumentPointers_;
 };
 
 // Dispatches what is waiting in the thread's queue.
@@ -71,7 +83,8 @@ void selectRow(HWND view, int row);
 // A folder under root (path with backslashes), and an empty file or given bytes.
 std::string makeFolder(const std::string& root, const std::string& name);
 void makeFile(const std::string& path, const std::string& bytes = "");
-// A 16-bit mono WAVE file of silence at 8,000 Hz.
-void makeWave(const std::string& path, double seconds);
+// A 16-bit mono WAVE file of silence, at 8,000 Hz unless a rate is given (a low one
+// keeps long songs small).
+void makeWave(const std::string& path, double seconds, uint32_t rate = 8000);
 // A four-channel module of one pattern: one note on a looped sine, 7.68 seconds.
 void makeModule(const std::string& path);

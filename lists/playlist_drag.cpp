@@ -1,0 +1,215 @@
+// Dragging rows with the left button: an explorer row onto the playlist adds it as the
+// add command does; a playlist row within the playlist moves it. The list view makes
+// the drag image, the common controls move it, and the main window holds the capture.
+// While a row is dragged its text starts with "｢", so that the image shows it.
+#include <cstring>
+
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "formats/cp932.h"
+#include "lists/list_panel.h"
+#include "platform/status.h"
+
+namespace {
+
+constexpr int kNotDraggable = 17;
+constexpr char kDragMark = '\xA2';  // ｢, one byte in code page 932
+
+struct RowRead {
+    char text[260];
+    int image;
+    ListEntry* entry;
+};
+
+bool readRow(HWND view, int row, RowRead& out) {
+    out = {};
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = row;
+    item.pszText = out.text;
+    item.cchTextMax = sizeof out.text;
+    if (!ListView_GetItem(view, &item)) return false;
+    out.image = item.iImage;
+    out.entry = reinterpret_cast<ListEntry*>(item.lParam);
+    return true;
+}
+
+void setRowText(HWND view, int row, const char* text) {
+    ListView_SetItemText(view, row, 0, const_cast<char*>(text));
+}
+
+void markRow(HWND view, int row, const char* text) {
+    char marked[260];
+    marked[0] = kDragMark;
+    formats::cp932CopyCut(marked + 1, sizeof marked - 1, text, std::strlen(text));
+    setRowText(view, row, marked);
+}
+
+// The text after the first mark (a character of its own, not a second byte).
+void unmarkRow(HWND view, int row) {
+    char text[260] = {};
+    ListView_GetItemText(view, row, 0, text, sizeof text);
+    const size_t length = std::strlen(text);
+    for (size_t i = 0; i < length; i += formats::isCp932LeadByte(uint8_t(text[i])) && i + 1 < length ? 2 : 1) {
+        if (text[i] == kDragMark) {
+            setRowText(view, row, text + i + 1);
+            return;
+        }
+    }
+}
+
+// The image of a marked row, or null with the row's text put back.
+HIMAGELIST makeDragImage(HWND view, int row, const char* text, POINT& origin) {
+    markRow(view, row, text);
+    HIMAGELIST image = ListView_CreateDragImage(view, row, &origin);
+    if (!image) setRowText(view, row, text);
+    return image;
+}
+
+POINT cursorIn(HWND window) {
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    ScreenToClient(window, &cursor);
+    return cursor;
+}
+
+}  // namespace
+
+int ListPanel::beginExplorerDrag(HWND mainWnd, NMLISTVIEW* drag) {
+    if (!mainWnd || !drag || drag->iItem == -1) return kNullArgument;
+    const int row = drag->iItem;
+    RowRead read;
+    if (!readRow(explorerView, row, read) || !read.entry) return kNotDraggable;
+    if (!read.entry->inGroup(ListEntry::PlayableGroup) && !read.entry->inGroup(ListEntry::PlaylistGroup)) {
+        return kNotDraggable;
+    }
+    POINT origin = {};
+    HIMAGELIST image = makeDragImage(explorerView, row, read.text, origin);
+    if (!image) return kNotDraggable;
+    dragImage = image;
+    dragRow = row;
+    const POINT cursor = cursorIn(mainWnd);
+    dragStartX = cursor.x;
+    dragStartY = cursor.y;
+    ImageList_BeginDrag(dragImage, 0, origin.x, dragStartY - layout.topBand - origin.y);
+    ImageList_DragEnter(mainWnd, 0, 0);
+    SetCapture(mainWnd);
+    return kOk;
+}
+
+void ListPanel::moveExplorerDrag(HWND mainWnd, int x, int y) {
+    if (!mainWnd) return;
+    // The image is placed from the window's outer corner: y goes from client to window
+    // coordinates.
+    const int frame = GetSystemMetrics(SM_CYEDGE) + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYBORDER);
+    ImageList_DragMove(x - dragStartX, y + frame + layout.captionHeight);
+}
+
+void ListPanel::dropExplorerDrag(HWND mainWnd, int x, int y) {
+    if (!mainWnd) return;
+    ImageList_DragLeave(mainWnd);
+    ImageList_EndDrag();
+    if (dragImage) ImageList_Destroy(dragImage);
+    dragImage = nullptr;
+    ReleaseCapture();
+
+    if (!entryAt(explorerView, dragRow)) return;
+    unmarkRow(explorerView, dragRow);
+    // Strictly inside: a drop on the playlist's border is no drop on it.
+    const bool onPlaylist = layout.playlistX < x && x < layout.panelBackX && layout.topBand < y &&
+                            y < mainWindow->clientHeight - layout.bottomBand;
+    if (!onPlaylist) return;
+    addExplorerEntry(mainWnd, dragRow);
+    dragRow = -1;
+    dragStartX = 0;
+    dragStartY = 0;
+}
+
+int ListPanel::beginPlaylistDrag(HWND mainWnd, NMLISTVIEW* drag) {
+    if (!mainWnd || !drag || drag->iItem == -1) return kNullArgument;
+    const int row = drag->iItem;
+    RowRead read;
+    if (!readRow(playlistView, row, read)) return kNotDraggable;
+    POINT origin = {};
+    HIMAGELIST image = makeDragImage(playlistView, row, read.text, origin);
+    if (!image) return kNotDraggable;
+    dragImage = image;
+    dragRow = row;
+    const POINT cursor = cursorIn(playlistView);
+    dragStartX = cursor.x;
+    dragStartY = cursor.y;
+    ImageList_BeginDrag(dragImage, 0, origin.x, dragStartY - origin.y);
+    ImageList_DragEnter(playlistView, 0, 0);
+    SetCapture(mainWnd);
+    return kOk;
+}
+
+void ListPanel::movePlaylistDrag(HWND mainWnd, int, int y) {
+    // At the playlist's left edge, following the cursor up and down only.
+    if (mainWnd) ImageList_DragMove(0, y - layout.topBand);
+}
+
+void ListPanel::dropPlaylistDrag(HWND mainWnd, int, int y) {
+    if (!mainWnd) return;
+    ImageList_DragLeave(playlistView);
+    ImageList_EndDrag();
+    if (dragImage) ImageList_Destroy(dragImage);
+    dragImage = nullptr;
+    ReleaseCapture();
+
+    const int rows = ListView_GetItemCount(playlistView);
+    if (dragRow < 0 || dragRow >= rows) return;
+    unmarkRow(playlistView, dragRow);
+    RECT bounds = {};
+    ListView_GetItemRect(playlistView, 0, &bounds, LVIR_BOUNDS);
+    const int h = bounds.bottom - bounds.top;
+    if (h > 0) {
+        // A row lands on another only past that row's middle, in either direction.
+        const int top = ListView_GetTopIndex(playlistView);
+        int v = y - layout.topBand;
+        const int guess = top + v / h;
+        if (dragRow < guess) v -= h >> 1;
+        if (guess < dragRow) v += h >> 1;
+        if (v < 0) v = 0;
+        int target = top + v / h;
+        if (target > rows - 1) target = rows - 1;
+        movePlaylistRow(dragRow, target);
+    }
+    dragRow = -1;
+    dragStartX = 0;
+    dragStartY = 0;
+    refreshPlayOrder();
+}
+
+void ListPanel::movePlaylistRow(int from, int to) {
+    if (from == to || from < 0 || to < 0) return;
+    RowRead read;
+    if (!readRow(playlistView, from, read)) return;
+    char length[260] = {};
+    ListView_GetItemText(playlistView, from, 1, length, sizeof length);
+    if (!ListView_DeleteItem(playlistView, from)) return;
+
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = to;
+    item.pszText = read.text;
+    item.iImage = read.image;
+    item.lParam = reinterpret_cast<LPARAM>(read.entry);
+    const int row = ListView_InsertItem(playlistView, &item);
+    if (row < 0) {
+        // No memory for the row: it is gone as if removed.
+        delete read.entry;
+        --playlistCount;
+        forgetPlaylistRow(from);
+        return;
+    }
+    ListView_SetItemText(playlistView, row, 1, length);
+    if (playingList != PlayList) return;
+    if (playingIndex == from) {
+        playingIndex = to;
+    } else if (from < to && playingIndex > from && playingIndex <= to) {
+        --playingIndex;
+    } else if (to < from && playingIndex >= to && playingIndex < from) {
+        ++playingIndex;
+    }
+}

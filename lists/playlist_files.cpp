@@ -1,0 +1,118 @@
+// The playlist in M3U files: reading one replaces the whole list (entries whose files
+// are gone or unplayable drop out), writing one replaces the file in one step. The
+// saved list is such a file beside the program, read at start and written at exit.
+#include "lists/list_panel.h"
+
+#include <commdlg.h>
+
+#include <string>
+
+#include "formats/cp932.h"
+#include "formats/m3u.h"
+#include "lists/playlist_rows.h"
+#include "platform/file_reader.h"
+#include "platform/replace_file.h"
+
+namespace {
+
+constexpr char kFilter[] = "ﾌﾟﾚｲﾘｽﾄﾌｧｲﾙ(*.m3u)\0*.m3u\0";
+constexpr char kOpenTitle[] = "プレイリストファイル(m3u)を選択してください～";
+constexpr char kSaveTitle[] = "プレイリストファイル(m3u)を保存しますよ～";
+constexpr char kSavedListName[] = "temp.list";
+
+}  // namespace
+
+void ListPanel::readPlaylistFile(const char* path, const char* name) {
+    if (!path || !name) return;
+    // Relative entries are relative to the list's own folder, backslash included.
+    const ptrdiff_t at = findLastComponent(path, name);
+    if (at < 0) return;
+    char folder[MAX_PATH];
+    formats::cp932CopyCut(folder, sizeof folder, path, size_t(at));
+
+    std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll);
+    if (!file) return;
+    formats::M3uReader reader(*file);
+    if (!reader.readHeader()) return;
+
+    hideList(playlistView);
+    setBusy(true);
+    emptyList(playlistView);
+    playlistCount = 0;
+    char text[formats::m3uPathCapacity];
+    while (reader.nextEntry(text)) {
+        char entryPath[formats::m3uPathCapacity];
+        if (!formats::m3uEntryPath(folder, text, entryPath)) continue;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(entryPath, &found);
+        if (search == INVALID_HANDLE_VALUE) continue;
+        FindClose(search);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        int32_t format = 0;
+        FileInfoBlock block;
+        if (!probeFile(entryPath, &format, &block)) continue;
+        if (!addFoundFile(entryPath, found.cFileName, format, block.length)) break;
+    }
+    fitNameColumn(PlayList);
+    setBusy(false);
+    showList(playlistView);
+}
+
+void ListPanel::writePlaylistFile(const char* path) {
+    if (!path) return;
+    std::string text;
+    formats::appendM3uHeader(text);
+    for (int row = 0;; ++row) {
+        const ListEntry* entry = entryAt(playlistView, row);
+        if (!entry) break;
+        formats::appendM3uEntry(text, int32_t(entry->seconds), entry->dir, entry->name);
+    }
+    // A crash, a kill or a full disk while writing leaves the old file whole.
+    replaceFileContents(path, text.data(), text.size());
+}
+
+void ListPanel::openPlaylistCommand(HWND mainWnd) {
+    if (!mainWnd) return;
+    char path[MAX_PATH] = {};
+    char title[MAX_PATH] = {};
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = mainWnd;
+    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = sizeof path;
+    dialog.lpstrFileTitle = title;
+    dialog.nMaxFileTitle = sizeof title;
+    dialog.lpstrTitle = kOpenTitle;
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_READONLY | OFN_LONGNAMES;
+    if (!GetOpenFileNameA(&dialog)) return;
+    // The explorer list's folder is the current folder again, whatever the dialog did.
+    enterFolder(currentDir);
+    if (playlistPlaying()) resetPlaying();
+    readPlaylistFile(path, title);
+}
+
+void ListPanel::savePlaylistCommand(HWND mainWnd) {
+    if (!mainWnd) return;
+    char path[MAX_PATH] = {};
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = mainWnd;
+    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = sizeof path;
+    dialog.lpstrTitle = kSaveTitle;
+    dialog.lpstrDefExt = "m3u";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_LONGNAMES;
+    if (GetSaveFileNameA(&dialog)) writePlaylistFile(path);
+}
+
+void ListPanel::loadSavedList() {
+    if (savedListPath[0]) readPlaylistFile(savedListPath, kSavedListName);
+}
+
+void ListPanel::saveSavedList() {
+    // Without its view (start-up failed, or the window is already gone) the playlist
+    // would be saved as empty over the user's list.
+    if (savedListPath[0] && playlistView && IsWindow(playlistView)) writePlaylistFile(savedListPath);
+}

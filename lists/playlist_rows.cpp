@@ -1,0 +1,86 @@
+// The playlist's rows: each owns a ListEntry; a new row always goes to the end, at
+// playlistCount.
+#include "lists/playlist_rows.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "formats/cp932.h"
+#include "lists/list_panel.h"
+#include "lists/text_util.h"
+
+ptrdiff_t findLastComponent(const char* path, const char* name) {
+    const size_t length = std::strlen(path), nameLength = std::strlen(name);
+    if (nameLength == 0) return -1;
+    ptrdiff_t found = -1;
+    bool afterSeparator = false;
+    for (size_t i = 0; i < length;) {
+        if (afterSeparator && length - i >= nameLength && std::memcmp(path + i, name, nameLength) == 0) {
+            found = ptrdiff_t(i);
+        }
+        afterSeparator = path[i] == '\\';
+        i += formats::isCp932LeadByte(uint8_t(path[i])) && i + 1 < length ? 2 : 1;
+    }
+    return found;
+}
+
+void displayTextOf(char (&out)[260], const char* name) {
+    const size_t length = std::strlen(name);
+    const ptrdiff_t dot = formats::cp932FindLast(name, length, '.');
+    formats::cp932CopyCut(out, sizeof out, name, dot >= 0 ? size_t(dot) : length);
+}
+
+void formatLength(char (&out)[16], uint32_t seconds) {
+    std::snprintf(out, sizeof out, "%d:%02d", int(seconds / 60), int(seconds % 60));
+}
+
+uint32_t wholeSeconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return seconds < 4294967295.0 ? uint32_t(seconds) : 4294967295u;
+}
+
+bool ListPanel::playlistPlaying() const { return playingList == PlayList && playingIndex != -1; }
+
+void ListPanel::refreshPlayOrder() {
+    if (playlistPlaying() && buildPlayOrder() != 0) resetPlaying();
+}
+
+bool ListPanel::appendPlaylistRow(ListEntry* entry, const char* text, int image) {
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = playlistCount;
+    item.pszText = const_cast<char*>(text);
+    item.iImage = image;
+    item.lParam = reinterpret_cast<LPARAM>(entry);
+    const int row = ListView_InsertItem(playlistView, &item);
+    if (row < 0) {
+        delete entry;
+        return false;
+    }
+    char length[16];
+    formatLength(length, entry->seconds);
+    ListView_SetItemText(playlistView, row, 1, length);
+    ++playlistCount;
+    return true;
+}
+
+bool ListPanel::addFoundFile(const char* path, const char* foundName, int32_t format, double seconds) {
+    const ptrdiff_t at = findLastComponent(path, foundName);
+    if (at < 0) return false;
+    ListEntry* entry = new (std::nothrow) ListEntry();
+    if (!entry) return false;
+    entry->type = ListEntry::AudioFile;
+    entry->format = format;
+    entry->lengthKnown = 1;
+    entry->seconds = wholeSeconds(seconds);
+    // Less the backslash before the name, but a drive root keeps its own: "C:" alone
+    // would be the drive's current folder.
+    const bool driveRoot = at == 3 && path[1] == ':';
+    const size_t folder = driveRoot ? 3 : size_t(at - 1);
+    formats::cp932CopyCut(entry->dir, sizeof entry->dir, path, folder);
+    copyText(entry->name, foundName);
+    char text[260];
+    displayTextOf(text, entry->name);
+    return appendPlaylistRow(entry, text, ImagePlayable);
+}

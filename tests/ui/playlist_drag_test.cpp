@@ -1,0 +1,206 @@
+// Dragging rows, driven by the messages the main window receives: an explorer row
+// dropped on the playlist is added, a playlist row dropped within it moves, and the
+// playing row stays marked on its song.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "app/main_window_proc.h"
+#include "player/player.h"
+#include "res/resource_ids.h"
+#include "tests/ui/playlist_ui.h"
+#include "tests/ui/ui_app.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// A point of the main window's client area inside the playlist's area.
+constexpr int kInsideY = 100;
+int insideX() { return (layout.playlistX + layout.panelBackX) / 2; }
+
+// The y in the main window of a point of a playlist row, the given fraction down it.
+int rowY(int row, double fraction) {
+    RECT r = {};
+    ListView_GetItemRect(listPanel->playlistView, row, &r, LVIR_BOUNDS);
+    return layout.topBand + r.top + int((r.bottom - r.top) * fraction);
+}
+
+TEST(ExplorerDrag, OnlySongAndPlaylistRowsStartADragAndTheirMarkGoesAtTheDrop) {
+    TempFolder temp;
+    makeWave(temp.file("song.wav"), 20);
+    makeFolder(temp.path(), "folder");
+    UiApp app(temp.path());
+    ASSERT_EQ(app.result(), 0);
+    for (const char* name : {"folder", ".."}) {
+        const int row = name[0] == '.' ? 0 : rowNamed(name);
+        const std::string before = explorerRows()[row].text;
+        EXPECT_EQ(dragRow(1, row, insideX(), kInsideY), before) << "no mark: " << name;
+        EXPECT_EQ(dragMode, 0);
+        EXPECT_EQ(listPanel->dragImage, nullptr);
+    }
+    EXPECT_TRUE(playlistNames().empty());
+
+    NMLISTVIEW noRow = {};
+    noRow.iItem = -1;
+    EXPECT_EQ(listPanel->beginExplorerDrag(mainWindow->mainWnd, &noRow), 255);
+    EXPECT_EQ(listPanel->beginPlaylistDrag(mainWindow->mainWnd, &noRow), 255);
+
+    const int row = rowNamed("song.wav");
+    EXPECT_EQ(dragRow(1, row, insideX(), kInsideY), "｢song.wav") << "marked while dragged";
+    EXPECT_EQ(explorerRows()[row].text, "song.wav");
+    EXPECT_EQ(playlistNames(), Names{"song.wav"});
+    EXPECT_EQ(dragMode, 0);
+    EXPECT_EQ(listPanel->dragImage, nullptr);
+    EXPECT_EQ(listPanel->dragRow, -1);
+    EXPECT_NE(GetCapture(), mainWindow->mainWnd);
+}
+
+TEST(ExplorerDrag, OnlyADropStrictlyInsideThePlaylistAdds) {
+    TempFolder temp;
+    makeWave(temp.file("song.wav"), 20);
+    UiApp app(temp.path());
+    ASSERT_EQ(app.result(), 0);
+    const int row = rowNamed("song.wav");
+    const int bottom = mainWindow->clientHeight - layout.bottomBand;
+    struct Case {
+        int x, y;
+        bool adds;
+    };
+    const Case cases[] = {
+        {layout.playlistX, kInsideY, false},     {layout.playlistX + 1, kInsideY, true},
+        {layout.panelBackX, kInsideY, false},    {insideX(), layout.topBand, false},
+        {insideX(), layout.topBand + 1, true},   {insideX(), bottom, false},
+        {layout.explorerX + 5, kInsideY, false},
+    };
+    size_t rows = 0;
+    for (const Case& c : cases) {
+        dragRow(1, row, c.x, c.y);
+        rows += c.adds ? 1 : 0;
+        EXPECT_EQ(playlistNames().size(), rows) << c.x << "," << c.y;
+        EXPECT_EQ(explorerRows()[row].text, "song.wav");
+    }
+}
+
+TEST(ExplorerDrag, APlaylistFileDroppedOnThePlaylistReplacesIt) {
+    TempFolder temp;
+    for (const char* name : {"old.wav", "one.wav", "two.wav"}) makeWave(temp.file(name), 20);
+    temp.write("list.m3u", m3uText({temp.file("one.wav"), temp.file("two.wav")}));
+    UiApp app(temp.path());
+    ASSERT_EQ(app.result(), 0);
+    dropFiles({temp.file("old.wav")});
+    doubleClickRow(listPanel->playlistView, 0);
+    ASSERT_EQ(listPanel->playingList, 2);
+    dragRow(1, rowNamed("list.m3u"), insideX(), kInsideY);
+    EXPECT_EQ(playlistNames(), (Names{"one.wav", "two.wav"}));
+    EXPECT_EQ(listPanel->playingList, 0) << "the playing row went with the old list";
+    EXPECT_EQ(player->nowPlaying.state, 1);
+}
+
+class PlaylistDrag : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 8; ++i) {
+            names.push_back(std::to_string(i) + ".wav");
+            makeWave(temp.file(names.back().c_str()), 20 + i);
+            paths.push_back(temp.file(names.back().c_str()));
+        }
+        app = std::make_unique<UiApp>(temp.path());
+        ASSERT_EQ(app->result(), 0);
+        dropFiles(paths);
+        ASSERT_EQ(ListView_GetTopIndex(listPanel->playlistView), 0);
+        ASSERT_GE(ListView_GetCountPerPage(listPanel->playlistView), 6);
+    }
+    void reset() {
+        sendCommand(IDC_CLEAR_PLAYLIST);
+        dropFiles(paths);
+    }
+    // The names after dragging row from and releasing it at y.
+    Names moved(int from, int y) {
+        EXPECT_EQ(dragRow(2, from, 10, y).substr(0, 1), "｢");
+        return playlistNames();
+    }
+    TempFolder temp;
+    Names names, paths;
+    std::unique_ptr<UiApp> app;
+};
+
+TEST_F(PlaylistDrag, ARowLandsOnAnotherOnlyPastItsMiddle) {
+    const int last = ListView_GetItemCount(listPanel->playlistView) - 1;
+    RECT r = {};
+    ListView_GetItemRect(listPanel->playlistView, last, &r, LVIR_BOUNDS);
+    struct Case {
+        const char* name;
+        int from;
+        int y;
+        Names rows;
+    };
+    const Case cases[] = {
+        {"down, upper half of row 5", 2, rowY(5, 0.25), {"0", "1", "3", "4", "2", "5", "6", "7"}},
+        {"down, lower half of row 5", 2, rowY(5, 0.75), {"0", "1", "3", "4", "5", "2", "6", "7"}},
+        {"up, lower half of row 1", 5, rowY(1, 0.75), {"0", "1", "5", "2", "3", "4", "6", "7"}},
+        {"up, upper half of row 1", 5, rowY(1, 0.25), {"0", "5", "1", "2", "3", "4", "6", "7"}},
+        {"below the last row", 1, layout.topBand + r.bottom + 40, {"0", "2", "3", "4", "5", "6", "7", "1"}},
+        {"above the first row", 3, layout.topBand - 10, {"3", "0", "1", "2", "4", "5", "6", "7"}},
+        {"onto itself", 4, rowY(4, 0.5), {"0", "1", "2", "3", "4", "5", "6", "7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        Names expected;
+        for (const std::string& n : c.rows) expected.push_back(n + ".wav");
+        EXPECT_EQ(moved(c.from, c.y), expected);
+        EXPECT_EQ(listPanel->playlistCount, 8);
+        EXPECT_EQ(listPanel->dragRow, -1);
+        // Texts, lengths and entries move together, and the mark is gone.
+        for (const PlaylistRow& row : playlistRows()) {
+            const int i = row.name[0] - '0';
+            EXPECT_EQ(row.text, std::to_string(i));
+            EXPECT_EQ(row.length, "0:" + std::to_string(20 + i));
+        }
+    }
+}
+
+TEST_F(PlaylistDrag, ThePlayingRowStaysOnItsSong) {
+    struct Case {
+        const char* name;
+        int playing, from, to, after;
+    };
+    const Case cases[] = {
+        {"the playing row moves", 2, 2, 5, 5},
+        {"a row moves down across it", 3, 1, 5, 2},
+        {"a row moves up across it", 3, 6, 0, 4},
+        {"a row moves below it", 1, 3, 6, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        doubleClickRow(listPanel->playlistView, c.playing);
+        ASSERT_EQ(listPanel->playingIndex, c.playing);
+        const int y = c.to > c.from ? rowY(c.to, 0.75) : rowY(c.to, 0.25);
+        moved(c.from, y);
+        EXPECT_EQ(listPanel->playingIndex, c.after);
+        EXPECT_TRUE(listPanel->isPlayingRow(2, c.after));
+        EXPECT_STREQ(listPanel->playingName, names[c.playing].c_str());
+        // The order is built anew from the rows as they stand.
+        EXPECT_EQ(listPanel->order[c.after].index, c.after);
+        EXPECT_STREQ(listPanel->order[c.after].name, names[c.playing].c_str());
+    }
+}
+
+TEST_F(PlaylistDrag, MovingRowsWhileAnExplorerSongPlaysLeavesItsIndex) {
+    const int row = rowNamed("3.wav");
+    doubleClickRow(listPanel->explorerView, row);
+    ASSERT_EQ(listPanel->playingList, 1);
+    moved(1, rowY(5, 0.75));
+    EXPECT_EQ(listPanel->playingList, 1);
+    EXPECT_EQ(listPanel->playingIndex, row);
+}
+
+}  // namespace
