@@ -4,6 +4,7 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "render/outlined_text.h"
 #include "settings/settings.h"
 
 namespace {
@@ -46,15 +47,9 @@ void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont) {
     const HGDIOBJ previousFont = panelFont ? SelectObject(dc, panelFont) : nullptr;
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColour = SetTextColor(dc, settings ? settings->JA : 0);
-    // Without both objects the path would be outlined and filled in the DC's stock
-    // colours: the text is then drawn plain.
-    const bool outlined = settings && settings->ST && mainWindow && mainWindow->textBrush && mainWindow->outlinePen;
-    HGDIOBJ previousBrush = nullptr, previousPen = nullptr;
-    if (outlined) {
-        previousBrush = SelectObject(dc, mainWindow->textBrush);
-        previousPen = SelectObject(dc, mainWindow->outlinePen);
-        BeginPath(dc);
-    }
+    const bool outlined = mainWindow && mainWindow->outlinesText();
+    OutlineObjects replaced;
+    if (outlined) replaced = beginOutlinedText(dc, mainWindow->textBrush, mainWindow->outlinePen);
 
     const int lineHeight = layout.panelLineHeight;
     for (size_t i = 0; i < sizeof kGroups / sizeof kGroups[0]; ++i) {
@@ -63,12 +58,7 @@ void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont) {
         drawLine(dc, y + lineHeight, values[i]);
     }
 
-    if (outlined) {
-        EndPath(dc);
-        StrokeAndFillPath(dc);
-        SelectObject(dc, previousPen);
-        SelectObject(dc, previousBrush);
-    }
+    if (outlined) endOutlinedText(dc, replaced);
     SetTextColor(dc, previousColour);
     SetBkMode(dc, previousMode);
     if (previousFont) SelectObject(dc, previousFont);
