@@ -2,12 +2,21 @@
 // tests, which run on Linux and call it through Wine. Commands:
 //   driver window TIMEOUT_MS   waits for the main window, prints what it looks like
 //   driver close TIMEOUT_MS    asks the main window to close, waits until it is gone
+//   driver playlist TIMEOUT_MS the playlist's rows and whether (and how long) a song plays
+//   driver launch TIMEOUT_MS PROGRAM [ARGUMENTS...]
+//                              starts the program, prints how long until its window is
+//                              shown with both lists filled and its private bytes then,
+//                              and closes it again
 // Exit code 0 on success, 2 when the window did not appear (or did not go).
 #include <windows.h>
+#include <commctrl.h>
+#define PSAPI_VERSION 2
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -41,11 +50,116 @@ void printWindow(HWND window) {
     std::printf("frame=%ld %ld %ld %ld\n", frame.left, frame.top, frame.right, frame.bottom);
 }
 
+constexpr int kPlaylistId = 2;
+constexpr int kSeekBarId = 4;
+
+void printHex(const char* text) {
+    for (const char* p = text; *p; ++p) std::printf("%02x", unsigned(static_cast<unsigned char>(*p)));
+}
+
+// The list view lives in the player's process: the item and its text are read through
+// a buffer there.
+bool readItemText(HANDLE process, char* remote, HWND view, int row, int column, char (&out)[260]) {
+    LVITEMA item = {};
+    item.iSubItem = column;
+    item.pszText = remote + sizeof item;
+    item.cchTextMax = sizeof out;
+    SIZE_T done = 0;
+    out[0] = '\0';
+    if (!WriteProcessMemory(process, remote, &item, sizeof item, &done)) return false;
+    SendMessageA(view, LVM_GETITEMTEXTA, WPARAM(row), LPARAM(remote));
+    if (!ReadProcessMemory(process, remote + sizeof item, out, sizeof out, &done)) return false;
+    out[sizeof out - 1] = '\0';
+    return true;
+}
+
+// The main window is shown before the lists are filled; the playlist answers once
+// start-up is over and the message loop runs. Its row count, or -1.
+int waitForFilledPlaylist(HWND window, DWORD timeoutMs, HWND& view) {
+    const DWORD start = GetTickCount();
+    while (!(view = GetDlgItem(window, kPlaylistId))) {
+        if (GetTickCount() - start > timeoutMs) return -1;
+        Sleep(1);
+    }
+    DWORD_PTR rows = 0;
+    return SendMessageTimeoutA(view, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, timeoutMs, &rows) ? int(rows) : -1;
+}
+
+// rows=N, then row=TEXT LENGTH per row (hex), then playing=0|1 and seek_max=SECONDS.
+int printPlaylist(HWND window, DWORD timeoutMs) {
+    HWND view = nullptr;
+    const int rows = waitForFilledPlaylist(window, timeoutMs, view);
+    HWND seekBar = GetDlgItem(window, kSeekBarId);
+    if (rows < 0 || !seekBar) return 2;
+    DWORD id = 0;
+    GetWindowThreadProcessId(view, &id);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+    if (!process) return 2;
+    char* remote = static_cast<char*>(VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE));
+    std::printf("rows=%d\n", rows);
+    for (int row = 0; remote && row < rows; ++row) {
+        char text[260], length[260];
+        readItemText(process, remote, view, row, 0, text);
+        readItemText(process, remote, view, row, 1, length);
+        std::printf("row=");
+        printHex(text);
+        std::printf(" ");
+        printHex(length);
+        std::printf("\n");
+    }
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    // The seek bar is enabled while a song plays, its range the song's length.
+    std::printf("playing=%d\n", IsWindowEnabled(seekBar) ? 1 : 0);
+    std::printf("seek_max=%ld\n", long(SendMessageA(seekBar, TBM_GETRANGEMAX, 0, 0)));
+    return 0;
+}
+
+double nowMs() {
+    LARGE_INTEGER frequency, t;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+int launch(DWORD timeoutMs, int argc, char** argv) {
+    std::string line = std::string("\"") + argv[0] + "\"";
+    for (int i = 1; i < argc; ++i) line += std::string(" \"") + argv[i] + "\"";
+    std::string folder = argv[0];
+    folder.resize(folder.find_last_of('\\') + 1);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    const double start = nowMs();
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &info)) {
+        return 2;
+    }
+    HWND window = waitForWindow(timeoutMs);
+    HWND view = nullptr;
+    const int rows = window ? waitForFilledPlaylist(window, timeoutMs, view) : -1;
+    const bool answered = rows >= 0;
+    const double elapsed = nowMs() - start;
+    PROCESS_MEMORY_COUNTERS_EX memory = {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(info.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+    if (answered) {
+        std::printf("startup_ms=%.1f rows=%d private_bytes=%lu\n", elapsed, rows,
+                    static_cast<unsigned long>(memory.PrivateUsage));
+    }
+    if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+    const bool ended = WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(info.hProcess, 1);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    return answered && ended ? 0 : 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) return 1;
     const DWORD timeoutMs = DWORD(std::strtoul(argv[2], nullptr, 10));
+    if (std::strcmp(argv[1], "launch") == 0) return argc > 3 ? launch(timeoutMs, argc - 3, argv + 3) : 1;
     HWND window = waitForWindow(timeoutMs);
     if (!window) return 2;
     if (std::strcmp(argv[1], "window") == 0) {
@@ -54,6 +168,7 @@ int main(int argc, char** argv) {
         printWindow(window);
         return 0;
     }
+    if (std::strcmp(argv[1], "playlist") == 0) return printPlaylist(window, timeoutMs);
     if (std::strcmp(argv[1], "close") == 0) {
         PostMessageA(window, WM_CLOSE, 0, 0);
         const DWORD start = GetTickCount();

@@ -87,8 +87,8 @@ class Player:
                 f.write(settings_text)
         self.process = None
 
-    def start(self):
-        self.process = subprocess.Popen(["wine", os.path.join(self.dir, "quorelplayer.exe")],
+    def start(self, arguments=()):
+        self.process = subprocess.Popen(["wine", os.path.join(self.dir, "quorelplayer.exe"), *arguments],
                                         cwd=self.dir, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         code, out = run_driver("window")
@@ -106,6 +106,24 @@ class Player:
         exit_code = self.process.wait(timeout=60)
         self.process = None
         return code, exit_code
+
+    def playlist(self):
+        """The playlist's rows as (text, length) in code page 932, and the length in
+        seconds of the song playing (None when nothing plays)."""
+        code, out = run_driver("playlist")
+        if code != 0:
+            raise AssertionError("the playlist could not be read (driver exit %d)" % code)
+        rows, playing, seek_max = [], False, 0
+        for line in out.splitlines():
+            key, _, value = line.partition("=")
+            if key == "row":
+                text, length = (value.split(" ") + [""])[:2]
+                rows.append((bytes.fromhex(text), bytes.fromhex(length)))
+            elif key == "playing":
+                playing = value == "1"
+            elif key == "seek_max":
+                seek_max = int(value)
+        return rows, seek_max if playing else None
 
     def settings_bytes(self):
         with open(self.ini, "rb") as f:
