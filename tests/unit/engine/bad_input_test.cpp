@@ -196,7 +196,7 @@ TEST_F(EngineBadInput, SizesThatLieAreHeldToTheFile) {
         for (int i = 21; i < 26; ++i) bytes[i] = char(0xFF);  // total samples in STREAMINFO
         cases.push_back({"samples.flac", bytes});
     }
-    ASSERT_NE(BASS_PluginLoad((std::string(std::getenv("QP_DIST")) + "\\bass_plugin\\bassflac.dll").c_str(), 0), 0u);
+    ASSERT_NE(BASS_PluginLoad(shipped("bass_plugin\\bassflac.dll").c_str(), 0), 0u);
     for (const Mangled& c : cases) {
         SCOPED_TRACE(c.name);
         folder_.write(c.name, c.bytes);

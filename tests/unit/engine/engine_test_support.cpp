@@ -30,11 +30,6 @@ HWND makeWindow() {
 
 }  // namespace
 
-std::string fixture(const std::string& name) {
-    const char* folder = std::getenv("QP_FIXTURES");
-    return std::string(folder ? folder : ".") + "\\" + name;
-}
-
 std::string readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

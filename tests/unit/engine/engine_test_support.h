@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bass.h"
+#include "tests/support/test_paths.h"
 
-std::string fixture(const std::string& name);
 std::vector<int16_t> readSamples(const std::string& path);
 std::string readBytes(const std::string& path);
 

@@ -1,15 +1,9 @@
 // The shipped DLLs export every call of the interface by its plain name, as a caller
 // that looks them up (or a replacement library) needs.
-#include <cstdlib>
 
 #include "engine_test_support.h"
 
 namespace {
-
-std::string shipped(const std::string& name) {
-    const char* folder = std::getenv("QP_DIST");
-    return std::string(folder ? folder : ".") + "\\" + name;
-}
 
 struct Library {
     const char* file;

@@ -1,16 +1,10 @@
 // The FLAC plug-in, loaded from the shipped folder: its record, and FLAC files decoded
 // through BASS_StreamCreateFile once it is loaded and not before.
-#include <cstdlib>
 
 #include "engine_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-std::string shipped(const std::string& name) {
-    const char* folder = std::getenv("QP_DIST");
-    return std::string(folder ? folder : ".") + "\\" + name;
-}
 
 const std::string kFlacPlugin = "bass_plugin\\bassflac.dll";
 

@@ -25,7 +25,7 @@ TEST(Mp3infpFixtures, ValuesEqualTheReferenceReadingInCodePage932) {
     ASSERT_FALSE(rows.empty()) << "no mp3infp_expected.tsv in QP_FIXTURES";
     for (const ExpectedFile& row : rows) {
         SCOPED_TRACE(row.file);
-        ASSERT_EQ(library.load(nullptr, fixturePath(row.file).c_str()), 0u);
+        ASSERT_EQ(library.load(nullptr, fixture(row.file).c_str()), 0u);
         EXPECT_EQ(library.getType(), row.type);
         EXPECT_EQ(library.getTagType(), row.tagKinds);
         for (const std::string& name : valueNames(row.type)) {
@@ -45,7 +45,7 @@ TEST(Mp3infpFixtures, ValuesEqualTheReferenceReadingInCodePage932) {
 TEST(Mp3infpFixtures, TextsStayUntilTheNextLoadWhichForgetsThem) {
     Mp3infpLibrary library;
     ASSERT_TRUE(library.complete());
-    ASSERT_EQ(library.load(nullptr, fixturePath("mp3infp_v23_utf16.mp3").c_str()), 0u);
+    ASSERT_EQ(library.load(nullptr, fixture("mp3infp_v23_utf16.mp3").c_str()), 0u);
     char* title = nullptr;
     char* artist = nullptr;
     ASSERT_TRUE(library.getValue("INAM_v2", &title));
@@ -55,7 +55,7 @@ TEST(Mp3infpFixtures, TextsStayUntilTheNextLoadWhichForgetsThem) {
     library.getTagType();
     EXPECT_EQ(std::string(title), kept);
 
-    ASSERT_EQ(library.load(nullptr, fixturePath("mp3infp_notags.mp3").c_str()), 0u);
+    ASSERT_EQ(library.load(nullptr, fixture("mp3infp_notags.mp3").c_str()), 0u);
     char* text = nullptr;
     EXPECT_FALSE(library.getValue("INAM_v2", &text));
     ASSERT_NE(text, nullptr);
@@ -72,7 +72,7 @@ TEST(Mp3infpFixtures, PathsWithDoubleByteNames) {
     std::string folder = std::string(temp) + "mp3infp_表示";
     CreateDirectoryA(folder.c_str(), nullptr);
     std::string copy = folder + "\\ソ能.mp3";
-    ASSERT_TRUE(CopyFileA(fixturePath("mp3infp_v23_sjis.mp3").c_str(), copy.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(fixture("mp3infp_v23_sjis.mp3").c_str(), copy.c_str(), FALSE));
     EXPECT_EQ(library.load(nullptr, copy.c_str()), 0u);
     char* text = nullptr;
     EXPECT_TRUE(library.getValue("INAM_v2", &text));

@@ -71,7 +71,7 @@ TEST(Mp3infpHostile, CutAndDamagedVariantsOfEveryFixture) {
     ASSERT_FALSE(fixtures.empty());
     for (const ExpectedFile& fixture : fixtures) {
         SCOPED_TRACE(fixture.file);
-        std::string bytes = readFile(fixturePath(fixture.file));
+        std::string bytes = readFile(::fixture(fixture.file));
         ASSERT_FALSE(bytes.empty());
         for (size_t cut : {size_t(3), size_t(10), size_t(64), bytes.size() / 3, bytes.size() / 2,
                            bytes.size() - 130, bytes.size() - 1}) {

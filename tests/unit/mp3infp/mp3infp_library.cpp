@@ -1,18 +1,11 @@
 #include "mp3infp_library.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/entry_point.h"
 
 namespace {
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 
 std::string fromHex(const std::string& hex) {
     std::string out;
@@ -23,7 +16,7 @@ std::string fromHex(const std::string& hex) {
 }  // namespace
 
 Mp3infpLibrary::Mp3infpLibrary() {
-    std::string path = environment("QP_DIST") + "\\mp3infp.dll";
+    std::string path = shipped("mp3infp.dll");
     module_ = LoadLibraryA(path.c_str());
     getVer = entryPoint<Mp3infpGetVer>(module_, "mp3infp_GetVer");
     load = entryPoint<Mp3infpLoad>(module_, "mp3infp_Load");
@@ -40,8 +33,6 @@ Mp3infpLibrary::~Mp3infpLibrary() {
 bool Mp3infpLibrary::complete() const {
     return getVer && load && getType && getTagType && getValue && setConf;
 }
-
-std::string fixturePath(const std::string& name) { return environment("QP_FIXTURES") + "\\" + name; }
 
 std::vector<std::string> valueNames(DWORD type) {
     const char* bases[] = {"INAM", "IART", "IPRD", "TRACK"};
@@ -60,7 +51,7 @@ std::vector<std::string> valueNames(DWORD type) {
 
 std::vector<ExpectedFile> readExpectedTable() {
     std::vector<ExpectedFile> rows;
-    std::ifstream in(fixturePath("mp3infp_expected.tsv"));
+    std::ifstream in(fixture("mp3infp_expected.tsv"));
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);

@@ -6,6 +6,8 @@
 
 #include <map>
 #include <string>
+
+#include "tests/support/test_paths.h"
 #include <vector>
 
 #include "components/mp3infp/mp3infp_api.h"
@@ -31,8 +33,6 @@ private:
     HMODULE module_ = nullptr;
 };
 
-// The Windows path of a fixture (QP_FIXTURES).
-std::string fixturePath(const std::string& name);
 
 // A line of mp3infp_expected.tsv: a fixture and what the library must answer for it.
 struct ExpectedFile {

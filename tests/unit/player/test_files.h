@@ -4,10 +4,8 @@
 
 #include <string>
 
-// A media file made by the fixture script (QP_FIXTURES).
-std::string fixture(const char* name);
-// A file of the shipped folder (QP_DIST), e.g. "mp3infp.dll" or "bass_plugin\\bassflac.dll".
-std::string shipped(const char* name);
+#include "tests/support/test_paths.h"
+
 // A test-only plug-in built beside the tests.
 std::string testPlugin(const char* name);
 bool copyFileTo(const std::string& from, const std::string& to);

@@ -24,13 +24,13 @@ TEST(SinkuExports, OtherEntryPointsAnswerByName) {
     auto convertOne = library.entry<SinkuConvertOne>("ConvertOne");
     auto convertFull = library.entry<SinkuConvertFull>("ConvertFull");
     ASSERT_TRUE(fileFormat && fileInfo && convertOne && convertFull);
-    EXPECT_EQ(fileFormat(fixturePath("sinku_q3.ogg").c_str()), kFileFormatOggVorbis);
-    EXPECT_EQ(fileFormat(fixturePath("sinku_missing.ogg").c_str()), 0);
+    EXPECT_EQ(fileFormat(fixture("sinku_q3.ogg").c_str()), kFileFormatOggVorbis);
+    EXPECT_EQ(fileFormat(fixture("sinku_missing.ogg").c_str()), 0);
     EXPECT_EQ(fileFormat(nullptr), 0);
 
     FileInfoBlock block;
     std::memset(&block, 0, sizeof block);
-    std::strcpy(block.path, fixturePath("sinku_pcm16.wav").c_str());
+    std::strcpy(block.path, fixture("sinku_pcm16.wav").c_str());
     EXPECT_EQ(fileInfo(&block), 1);
     EXPECT_EQ(block.fileFormat, kFileFormatWave);
     FileInfoBlock before = block;
@@ -50,7 +50,7 @@ TEST(SinkuExports, WritesOnlyTheDocumentedFieldsAtTheirOffsets) {
     static unsigned char bytes[kSize + kGuard];
     std::memset(bytes, 0, kSize);
     std::memset(bytes + kSize, 0xA5, kGuard);
-    std::string path = fixturePath("sinku_cbr128.mp3");
+    std::string path = fixture("sinku_cbr128.mp3");
     std::memcpy(bytes, path.c_str(), path.size() + 1);
     getFileInfoAuto(reinterpret_cast<FileInfoBlock*>(bytes));
 

@@ -83,7 +83,7 @@ TEST(SinkuFiles, FormatTextAndLengthAgainstTheReferenceReaders) {
         const Reference& reference = found->second;
         char text[64];
         std::snprintf(text, sizeof text, e.text, reference.kbps);
-        FileInfoBlock block = library.describe(fixturePath(e.name));
+        FileInfoBlock block = library.describe(fixture(e.name));
         EXPECT_EQ(block.fileFormat, e.format);
         EXPECT_STREQ(block.formatText, text);
         EXPECT_NEAR(block.length, reference.seconds, 0.05);
@@ -107,7 +107,7 @@ TEST(SinkuFiles, PanelReadsTheRatesFromTheText) {
         {"sinku_tempo.mid", ""},                     {"sinku_song.xm", ""},
     };
     for (const auto& [name, shown] : cases)
-        EXPECT_EQ(panelRates(library.describe(fixturePath(name)).formatText), shown) << name;
+        EXPECT_EQ(panelRates(library.describe(fixture(name)).formatText), shown) << name;
 }
 
 TEST(SinkuFiles, PathWithDoubleByteNames) {
@@ -116,7 +116,7 @@ TEST(SinkuFiles, PathWithDoubleByteNames) {
     std::string folder = std::string(base) + "sinku表示" + std::to_string(GetCurrentProcessId());
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     std::string file = folder + "\\曲ソ.wav";
-    ASSERT_TRUE(CopyFileA(fixturePath("sinku_pcm16.wav").c_str(), file.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(fixture("sinku_pcm16.wav").c_str(), file.c_str(), FALSE));
     SinkuLibrary library;
     FileInfoBlock block = library.describe(file);
     DeleteFileA(file.c_str());

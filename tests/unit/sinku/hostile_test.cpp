@@ -90,7 +90,7 @@ TEST(SinkuHostile, DamagedCopiesOfEveryFixtureReturnCleanly) {
     ASSERT_FALSE(references().empty());
     Scratch scratch;
     for (const auto& [name, reference] : references()) {
-        std::string original = readFile(fixturePath(name));
+        std::string original = readFile(fixture(name));
         ASSERT_FALSE(original.empty()) << name;
         int index = 0;
         for (const std::string& copy : damagedCopies(original)) {
@@ -113,7 +113,7 @@ TEST(SinkuHostile, WhatCannotBeReadLeavesTheBlockAlone) {
     std::string junk(5000, '\0');
     for (size_t i = 0; i < junk.size(); ++i) junk[i] = char(i * 7 + 3);
     const std::string paths[] = {
-        fixturePath("sinku_no_such_file.mp3"),
+        fixture("sinku_no_such_file.mp3"),
         scratch.folder(),                          // a folder
         "",
         scratch.write("empty.wav", ""),

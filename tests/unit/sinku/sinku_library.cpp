@@ -1,20 +1,12 @@
 #include "sinku_library.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
-namespace {
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-}  // namespace
-
 SinkuLibrary::SinkuLibrary() {
-    std::string path = environment("QP_DIST") + "\\sinku.dll";
+    std::string path = shipped("sinku.dll");
     module_ = LoadLibraryA(path.c_str());
     getFileInfoAuto_ = entry<SinkuGetFileInfoAuto>("GetFileInfoAuto");
 }
@@ -31,12 +23,10 @@ FileInfoBlock SinkuLibrary::describe(const std::string& path) const {
     return block;
 }
 
-std::string fixturePath(const std::string& name) { return environment("QP_FIXTURES") + "\\" + name; }
-
 const std::map<std::string, Reference>& references() {
     static const std::map<std::string, Reference> table = [] {
         std::map<std::string, Reference> rows;
-        std::ifstream in(fixturePath("sinku_reference.tsv"));
+        std::ifstream in(fixture("sinku_reference.tsv"));
         std::string line;
         while (std::getline(in, line)) {
             std::istringstream fields(line);

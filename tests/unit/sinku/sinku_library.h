@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "tests/support/test_paths.h"
+
 #include "components/sinku/sinku_api.h"
 
 class SinkuLibrary {
@@ -28,8 +30,6 @@ private:
     SinkuGetFileInfoAuto getFileInfoAuto_ = nullptr;
 };
 
-// The fixture folder (QP_FIXTURES) and one file in it.
-std::string fixturePath(const std::string& name);
 
 struct Reference {
     double seconds = 0;
