@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "app/hotkeys.h"
 #include "app/layout.h"
+#include "app/media_keys.h"
 #include "formats/cp932.h"
 #include "settings/settings.h"
 
@@ -25,6 +27,10 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+    if (mainWnd) {
+        unregisterHotkeys(mainWnd);
+        unregisterMediaKeys(mainWnd);
+    }
     releaseWallpaper();
     if (appIcon) {
         DestroyIcon(appIcon);

@@ -5,9 +5,14 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "app/hotkeys.h"
 #include "app/main_window.h"
+#include "app/media_keys.h"
+#include "app/minimise.h"
 #include "app/settings_sequence.h"
+#include "app/tray_icon.h"
 #include "lists/list_panel.h"
+#include "miniwin/mini_window.h"
 #include "render/list_item_draw.h"
 #include "render/trackbars.h"
 #include "res/resource_ids.h"
@@ -20,18 +25,12 @@ constexpr int kPlaylistId = ListPanel::PlayList;
 constexpr UINT_PTR kSeekBarId = 4;
 constexpr UINT_PTR kVolumeBarId = 5;
 
-void storeWindowPosition(HWND window) {
-    RECT r;
-    if (!GetWindowRect(window, &r)) return;
-    settings->PX = r.left;
-    settings->PY = r.top;
-}
-
 // The steps of the exit sequence that keep the user's state: also what a
 // log-off or shut-down runs, since the window is then never destroyed.
 void saveState(HWND window) {
     if (!IsIconic(window)) storeWindowPosition(window);
     if (listPanel) listPanel->stopPlaying();
+    if (miniWindow) miniWindow->storePosition();
     settings->saveSettings();
 }
 
@@ -189,6 +188,7 @@ void showMenuAtCursor(HWND owner, int menuId, UINT alignment) {
 void exitSequence(HWND window) {
     saveState(window);
     if (listPanel) listPanel->saveSavedList();
+    if (miniWindow) miniWindow->close();
     if (mainWindow->ownerWnd) {
         HWND owner = mainWindow->ownerWnd;
         mainWindow->ownerWnd = nullptr;
@@ -198,6 +198,14 @@ void exitSequence(HWND window) {
 }
 
 LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Registered messages: never 0 once registered, and never one of the cases below.
+    if (message == taskbarCreatedMsg && message != 0) {
+        readdTrayIcon(window, mainWindow->appIcon);
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    if (message == shellHookMsg && message != 0) {
+        return wParam == HSHELL_APPCOMMAND && onMediaKey(GET_APPCOMMAND_LPARAM(lParam));
+    }
     switch (message) {
     case WM_CREATE:
         taskbarCreatedMsg = RegisterWindowMessageA("TaskbarCreated");
@@ -220,7 +228,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             SetFocus(mainWindow->volumeBar);
             SetForegroundWindow(window);
         } else if (wParam == SIZE_MINIMIZED) {
-            ShowWindow(window, SW_HIDE);
+            onMinimised(window);
         }
         return 0;
     case WM_PAINT:
@@ -247,6 +255,15 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DROPFILES:
         onDroppedFiles(window, reinterpret_cast<HDROP>(wParam));
         return 0;
+    case WM_HOTKEY:
+        onHotkey(window, wParam);
+        return 0;
+    case kTrayMessage:
+        onTrayNotify(window, lParam);
+        return 0;
+    case WM_APPCOMMAND:
+        if (onMediaKey(GET_APPCOMMAND_LPARAM(lParam))) return TRUE;
+        break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -1,11 +1,14 @@
 #include "app/settings_sequence.h"
 
+#include "app/hotkeys.h"
 #include "app/main_window.h"
 #include "lists/list_panel.h"
+#include "miniwin/mini_window.h"
 #include "player/sprite.h"
 #include "settings/settings.h"
+#include "settings/settings_dialog.h"
 
-INT_PTR (*showSettingsDialog)(HWND owner) = nullptr;
+INT_PTR (*showSettingsDialog)(HWND owner) = runSettingsDialog;
 
 namespace {
 
@@ -45,9 +48,26 @@ void applyChanges(HWND mainWnd) {
         mainWindow->releaseButtonImages();
         mainWindow->buildButtonImages(GetModuleHandleA(nullptr));
     }
+    if (s.statusFontChanged) {
+        s.statusFontChanged = 0;
+        if (miniWindow) {
+            miniWindow->releaseStatusFont();
+            miniWindow->createStatusFont();
+        }
+    }
     if (listPanel) listPanel->applyPlayModes();
+    if (s.statusAlignChanged) {
+        s.statusAlignChanged = 0;
+        if (miniWindow) miniWindow->placeStatusText();
+    }
+    if (s.statusShowChanged) {
+        s.statusShowChanged = 0;
+        if (miniWindow) miniWindow->updateStatusVisibility();
+    }
     SetFocus(mainWindow->volumeBar);
     repaintSeekBarFrame();
+    // A new outline setting or text colour of the status window shows at its next paint.
+    if (miniWindow && miniWindow->window) InvalidateRect(miniWindow->window, nullptr, TRUE);
     InvalidateRect(mainWnd, nullptr, TRUE);
     SetFocus(mainWnd);
 }
@@ -58,6 +78,8 @@ void runSettingsSequence(HWND mainWnd) {
     Settings& s = *settings;
     if (s.settingsDialogOpen) return;
     s.settingsDialogOpen = 1;
+    // The dialog's hotkey controls must see the keys, not the actions.
+    unregisterHotkeys(mainWnd);
     const INT_PTR result = showSettingsDialog ? showSettingsDialog(mainWnd) : IDCANCEL;
     if (result == IDOK) {
         if (s.windowSizeChanged) {
@@ -68,5 +90,6 @@ void runSettingsSequence(HWND mainWnd) {
             applyChanges(mainWnd);
         }
     }
+    registerHotkeys(mainWnd);
     s.settingsDialogOpen = 0;
 }

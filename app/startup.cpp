@@ -5,9 +5,12 @@
 #include <initializer_list>
 #include <new>
 
+#include "app/hotkeys.h"
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "app/main_window_proc.h"
+#include "app/media_keys.h"
+#include "app/tray_icon.h"
 #include "lists/list_panel.h"
 #include "miniwin/mini_window.h"
 #include "mixi/mixi_bridge.h"
@@ -98,6 +101,8 @@ int createChildWindows(HINSTANCE instance) {
                  layout.requestedHeight + layout.frameHeight, SWP_SHOWWINDOW);
     w.measureWindow();
     w.computeLayout();
+    registerHotkeys(w.mainWnd);
+    registerMediaKeys(w.mainWnd);
     w.createTextResources();
     w.createButtons(instance);
     w.loadWallpaper(instance);
@@ -113,6 +118,9 @@ void shutdownApplication(HINSTANCE instance) {
     // The plug-in host goes first: its thread reads the song and the settings. A host
     // thread that would not end keeps its bridge until the process ends.
     if (mixiBridge && !mixiBridge->endHost()) mixiBridge = nullptr;
+    // The status thread reads the main window, the layout and the settings, and its
+    // window's destroy writes MX and MY into the settings.
+    if (miniWindow) miniWindow->endStatusThread();
     delete mainWindow;
     mainWindow = nullptr;
     delete listPanel;
@@ -136,7 +144,7 @@ int runApplication(HINSTANCE instance, int showCommand) {
         return 1;
     }
     setClassCursor(MAKEINTRESOURCEA(32514));  // IDC_WAIT
-    if (createChildWindows(instance) != 0) {
+    if (createChildWindows(instance) != 0 || miniWindow->startStatusWindow() != 0) {
         shutdownApplication(instance);
         return 1;
     }
@@ -145,6 +153,10 @@ int runApplication(HINSTANCE instance, int showCommand) {
         return 1;
     }
     if (mixiBridge) mixiBridge->startPluginHost(instance, mainWindow->exeDir);
+    if (!addTrayIcon(mainWindow->mainWnd, mainWindow->appIcon)) {
+        shutdownApplication(instance);
+        return 1;
+    }
     SetForegroundWindow(mainWindow->mainWnd);
     setClassCursor(MAKEINTRESOURCEA(32512));  // IDC_ARROW
 
@@ -159,6 +171,7 @@ int runApplication(HINSTANCE instance, int showCommand) {
         // message came last.
         if (!PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) message.wParam = 0;
     }
+    removeTrayIcon(mainWindow->mainWnd);
     shutdownApplication(instance);
     return int(message.wParam);
 }

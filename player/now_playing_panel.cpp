@@ -10,6 +10,7 @@
 #include "app/main_window_proc.h"
 #include "formats/cp932.h"
 #include "lists/random.h"
+#include "miniwin/mini_window.h"
 #include "mixi/mixi_bridge.h"
 #include "mixi/song_snapshot.h"
 #include "player/panel_text.h"
@@ -18,6 +19,7 @@
 #include "player/sprite.h"
 #include "platform/window_class.h"
 #include "render/buttons.h"
+#include "platform/status.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
 
@@ -40,6 +42,11 @@ void setPlayingStatus(const char* displayName) {
     char text[320];
     std::snprintf(text, sizeof text, "♪%s を再生中...", displayName ? displayName : "");
     formats::cp932CopyCut(mainWindow->statusText, 64, text, std::strlen(text));
+}
+
+// The strip shown while the main window is minimised.
+void setStripText(const char* text) {
+    if (miniWindow) miniWindow->setStatusText(text);
 }
 
 int clampToBar(HWND bar, int position) {
@@ -90,7 +97,7 @@ int NowPlayingPanel::create(HWND mainWnd, HINSTANCE instance, Player* owner) {
     owner_ = owner;
     font = CreateFontA(layout.panelFontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
-    if (!registerWindowClass(instance, kPanelClass, panelProc)) return 12;
+    if (!registerWindowClass(instance, kPanelClass, panelProc)) return kPlayerFailed;
     RECT client = {};
     GetClientRect(mainWnd, &client);
     const int width = (client.right / 16) * 4;
@@ -98,7 +105,7 @@ int NowPlayingPanel::create(HWND mainWnd, HINSTANCE instance, Player* owner) {
     window = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT, kPanelClass, "", WS_CHILD | WS_VISIBLE,
                              client.right - width, client.top + layout.topBand, width, height, mainWnd,
                              reinterpret_cast<HMENU>(INT_PTR(kPanelControlId)), instance, nullptr);
-    if (!window) return 12;
+    if (!window) return kPlayerFailed;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
     const LONG w = mainWindow->clientWidth, h = mainWindow->clientHeight;
@@ -168,6 +175,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         setSeekBarEnabled(false);
         stopPositionTimer();
         copyCut(mainWindow->statusText, "♪停止中...");
+        setStripText("♪停止中...");
         const int8_t explorerMode = n.explorerMode, playlistMode = n.playlistMode;
         n = NowPlaying();
         n.explorerMode = explorerMode;
@@ -186,6 +194,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         n.state = 2;
         stopPositionTimer();
         copyCut(mainWindow->statusText, "♪一時停止中...");
+        setStripText("♪一時停止中...");
         showPlayControl(IDC_RESUME);
         rememberWalk();
         setSprite(int8_t(3 + randomNext31() % 3), 1, 2);
@@ -259,6 +268,9 @@ void NowPlayingPanel::updatePosition(double s) {
     const int total = n.lengthSeconds;
     std::snprintf(mainWindow->timeText, sizeof mainWindow->timeText, "%02d:%02d/%02d:%02d", elapsed / 60,
                   elapsed % 60, total / 60, total % 60);
+    char strip[sizeof n.titleText + 64];
+    std::snprintf(strip, sizeof strip, "♪%s を再生中...　%02d:%02d", n.titleText, elapsed / 60, elapsed % 60);
+    setStripText(strip);
     InvalidateRect(mainWindow->mainWnd, &timeTextRect, TRUE);
 }
 

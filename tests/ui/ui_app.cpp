@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/startup.h"
 #include "lists/text_util.h"
+#include "miniwin/mini_window.h"
 #include "mixi/mixi_bridge.h"
 #include "settings/settings.h"
 
@@ -36,11 +37,15 @@ UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart&
     for (std::string& argument : arguments_) argumentPointers_.push_back(argument.data());
     listPanel->argumentCount = int32_t(argumentPointers_.size());
     listPanel->arguments = argumentPointers_.data();
+    miniWindow = new MiniWindow();
     mixiBridge = new MixiBridge();
 
     setRequestedSize(layout, settings->WS);
     readFrameMetrics(layout);
-    if (createWindows(instance(), SW_SHOWNORMAL) != 0 || createChildWindows(instance()) != 0) return;
+    if (createWindows(instance(), SW_SHOWNORMAL) != 0 || createChildWindows(instance()) != 0 ||
+        miniWindow->startStatusWindow() != 0) {
+        return;
+    }
     result_ = listPanel->createLists(mainWindow->mainWnd, instance(), startDir.c_str());
     if (result_ == 0) mixiBridge->startPluginHost(instance(), mainWindow->exeDir);
 }
@@ -108,7 +113,7 @@ std::vector<unsigned>* openedMenu = nullptr;
 
 // Runs inside the menu's own loop: reads the menu of the popup window, then ends it.
 void CALLBACK readAndCloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND popup = FindWindowA("#32768", nullptr);
+    HWND popup = popupMenuOf(GetCurrentThreadId());
     if (!popup) return;
     KillTimer(nullptr, id);
     HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
@@ -119,6 +124,14 @@ void CALLBACK readAndCloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 }  // namespace
+
+HWND popupMenuOf(DWORD thread) {
+    for (HWND popup = FindWindowExA(nullptr, nullptr, "#32768", nullptr); popup;
+         popup = FindWindowExA(nullptr, popup, "#32768", nullptr)) {
+        if (IsWindowVisible(popup) && GetWindowThreadProcessId(popup, nullptr) == thread) return popup;
+    }
+    return nullptr;
+}
 
 std::vector<unsigned> menuOpenedBy(const std::function<void()>& action) {
     std::vector<unsigned> ids;

@@ -1,8 +1,8 @@
 // The player's windows started in-process for the UI tests: the main window and its
-// contents, the two list views and the Player over the shipped libraries (the program
-// folder is the shipped folder), and the song feed's plug-in host, with the settings
-// file in a temporary folder. Also the small helpers the list tests share: rows as the
-// explorer list shows them, folder trees and WAVE files.
+// contents, the status window on its thread, the two list views and the Player over the
+// shipped libraries (the program folder is the shipped folder), and the song feed's
+// plug-in host, with the settings file in a temporary folder. Also the small helpers the
+// list tests share: rows as the explorer list shows them, folder trees and WAVE files.
 #pragma once
 
 #include <windows.h>
@@ -72,6 +72,9 @@ int rowNamed(const std::string& name);
 std::string windowTitle();
 std::string titleFor(const std::string& folder);
 
+// The popup menu a thread has open, or null; other tests' menus may be open on the same
+// desktop.
+HWND popupMenuOf(DWORD thread);
 // Runs action, which may open a popup menu, and closes any menu it opened: the ids of
 // the menu's items in order (0 for a separator), empty when no menu opened.
 std::vector<unsigned> menuOpenedBy(const std::function<void()>& action);

@@ -1,0 +1,22 @@
+// The program's icon in the notification area. The main window has no taskbar button:
+// the icon is how the user finds it again, so the program does not run without it.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+// The icon's notification to the main window; lParam is the mouse message.
+constexpr UINT kTrayMessage = WM_USER + 20;
+
+// Asks the shell until it answers: a shell that times out is asked again, without end.
+// False when it refused with any other error.
+bool addTrayIcon(HWND mainWnd, HICON icon);
+// After "TaskbarCreated": the same rounds; a refusal ends the program (the main window
+// is destroyed, which runs the exit sequence).
+void readdTrayIcon(HWND mainWnd, HICON icon);
+// After the message loop, so that no icon of a gone program stays behind.
+void removeTrayIcon(HWND mainWnd);
+void onTrayNotify(HWND mainWnd, LPARAM mouseMessage);
+
+// The shell's own call; replaceable so that a test can stand in for a busy shell.
+extern BOOL(WINAPI* shellNotifyIcon)(DWORD message, PNOTIFYICONDATAA data);
