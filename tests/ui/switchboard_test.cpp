@@ -105,6 +105,7 @@ TEST(Switchboard, TheSettingsCommandDoesNothingWhileTheDialogIsOpen) {
     TempFolder temp;
     UiApp app(temp.path());
     ASSERT_EQ(app.result(), 0);
+    const auto realDialog = showSettingsDialog;
     showSettingsDialog = reenteringDialog;
     dialogRuns = 0;
     command(IDC_SETTINGS);
@@ -112,7 +113,7 @@ TEST(Switchboard, TheSettingsCommandDoesNothingWhileTheDialogIsOpen) {
     EXPECT_EQ(settings->settingsDialogOpen, 0);
     command(IDC_SETTINGS);
     EXPECT_EQ(dialogRuns, 2);
-    showSettingsDialog = nullptr;
+    showSettingsDialog = realDialog;
 }
 
 TEST(Switchboard, EachRightClickShowsItsMenu) {
