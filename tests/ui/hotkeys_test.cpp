@@ -83,6 +83,7 @@ TEST(Hotkeys, TheSettingsDialogHasTheKeysWhileItIsOpen) {
     unregisterHotkeys(mainWindow->mainWnd);
     settings->H3 = 0x0378;  // Ctrl+Shift+F9
     registerHotkeys(mainWindow->mainWnd);
+    INT_PTR (*const realDialog)(HWND) = showSettingsDialog;
     showSettingsDialog = recordingDialog;
     dialogRuns = 0;
     for (int run = 1; run <= 2; ++run) {  // cancelled, then accepted
@@ -91,7 +92,7 @@ TEST(Hotkeys, TheSettingsDialogHasTheKeysWhileItIsOpen) {
         EXPECT_TRUE(freeWhileOpen);
         EXPECT_FALSE(isFree(MOD_CONTROL | MOD_SHIFT, VK_F9)) << "registered again after run " << run;
     }
-    showSettingsDialog = nullptr;
+    showSettingsDialog = realDialog;
     unregisterHotkeys(mainWindow->mainWnd);
 }
 

@@ -180,6 +180,7 @@ TEST(StatusWindow, TheSettingsDialogsChangesReachIt) {
     minimiseMainWindow();
     ASSERT_TRUE(IsWindowVisible(miniWindow->window));
 
+    INT_PTR (*const realDialog)(HWND) = showSettingsDialog;
     showSettingsDialog = whiteRightAlignedHidden;
     command(IDC_SETTINGS);
     EXPECT_NE(miniWindow->font, oldFont);
@@ -194,7 +195,7 @@ TEST(StatusWindow, TheSettingsDialogsChangesReachIt) {
     showSettingsDialog = shownAgain;
     command(IDC_SETTINGS);
     EXPECT_TRUE(IsWindowVisible(miniWindow->window));
-    showSettingsDialog = nullptr;
+    showSettingsDialog = realDialog;
 }
 
 }  // namespace
