@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds, once, the static 32-bit Windows third-party libraries into build/deps/i686:
-# libmpg123, libogg, libvorbis(+file), libFLAC and libopenmpt from pinned Debian 12 source
-# packages, zlib from libz-mingw-w64-dev, and GoogleTest/GoogleMock from the googletest
+# libmpg123, libogg, libvorbis(+file), libFLAC, libopenmpt, libopus(+file), libwavpack and
+# the AAC and ALAC decoders of FFmpeg's libavcodec from pinned Debian 12 source packages, zlib from libz-mingw-w64-dev, and GoogleTest/GoogleMock from the googletest
 # package's /usr/src/googletest. Needs the packages of scripts/setup-system.sh; building a
 # source package needs root (it adds a deb-src entry and runs apt-get update).
 #
@@ -30,6 +30,10 @@ declare -A source_pin=(
   [libvorbis]=1.3.7-1
   [flac]=1.4.2+ds-2
   [libopenmpt]=0.6.9-1
+  [opus]=1.3.1-3
+  [opusfile]=0.12-4
+  [wavpack]=5.6.0-1
+  [ffmpeg]=7:5.1.9-0+deb12u1
 )
 # Installed Debian packages the remaining two come from.
 declare -A package_pin=(
@@ -38,13 +42,14 @@ declare -A package_pin=(
 )
 
 # Build order; what each is made from; which earlier ones it is built against.
-libs=(zlib ogg vorbis mpg123 flac openmpt googletest)
+libs=(zlib ogg vorbis mpg123 flac openmpt googletest opus opusfile wavpack ffmpeg)
 declare -A origin=(
   [zlib]=package:libz-mingw-w64-dev [ogg]=source:libogg [vorbis]=source:libvorbis
   [mpg123]=source:mpg123 [flac]=source:flac [openmpt]=source:libopenmpt
-  [googletest]=package:googletest
+  [googletest]=package:googletest [opus]=source:opus [opusfile]=source:opusfile
+  [wavpack]=source:wavpack [ffmpeg]=source:ffmpeg
 )
-declare -A depends=([vorbis]="ogg" [openmpt]="zlib ogg vorbis mpg123")
+declare -A depends=([vorbis]="ogg" [openmpt]="zlib ogg vorbis mpg123" [opusfile]="ogg opus")
 
 flags="-O2 -msse2 -mfpmath=sse"
 configure_common=(--build=x86_64-pc-linux-gnu --host=$host --disable-shared --enable-static
@@ -131,6 +136,50 @@ recipe_googletest() {
   cmake --install build
   check_installed lib/libgtest.a lib/libgtest_main.a lib/libgmock.a lib/libgmock_main.a \
     include/gtest/gtest.h include/gmock/gmock.h lib/cmake/GTest/GTestConfig.cmake
+}
+
+# Its configure turns on _FORTIFY_SOURCE unless it is set, which would need libssp.
+recipe_opus() {
+  ./configure "${configure_common[@]}" --disable-doc --disable-extra-programs --disable-stack-protector \
+    CPPFLAGS=-D_FORTIFY_SOURCE=0
+  make -j"$jobs" libopus.la
+  make install-libLTLIBRARIES install-pkgincludeHEADERS install-pkgconfigDATA
+  check_installed lib/libopus.a include/opus/opus.h include/opus/opus_multistream.h lib/pkgconfig/opus.pc
+}
+
+recipe_opusfile() {
+  ./configure "${configure_common[@]}" --disable-http --disable-examples --disable-doc
+  make -j"$jobs" libopusfile.la
+  make install-libLTLIBRARIES lib_LTLIBRARIES=libopusfile.la install-opusincludeHEADERS \
+    install-pkgconfigDATA pkgconfig_DATA=opusfile.pc
+  check_installed lib/libopusfile.a include/opus/opusfile.h lib/pkgconfig/opusfile.pc
+}
+
+# DSD and the pre-4.0 format are left out: neither is a file this player lists.
+recipe_wavpack() {
+  ./configure "${configure_common[@]}" --disable-apps --disable-dsd --disable-legacy --disable-man \
+    --disable-libcrypto
+  make -j"$jobs" src/libwavpack.la
+  make install-libLTLIBRARIES install-pkgincludeHEADERS install-pkgconfigDATA
+  check_installed lib/libwavpack.a include/wavpack/wavpack.h lib/pkgconfig/wavpack.pc
+}
+
+# Only libavcodec's AAC and ALAC decoders and the libavutil they need (LGPL: no
+# --enable-gpl); the MP4 container is read by our own reader.
+recipe_ffmpeg() {
+  ./configure --prefix="$prefix" --enable-cross-compile --arch=x86 --target-os=mingw32 \
+    --cross-prefix=$host- --cc=$host-gcc-posix --cxx=$host-g++-posix "--extra-cflags=$flags" \
+    --pkg-config=pkg-config --disable-shared --enable-static --disable-debug --disable-doc \
+    --disable-programs --disable-autodetect --disable-network --disable-everything \
+    --disable-avdevice --disable-avformat --disable-avfilter --disable-swresample \
+    --disable-swscale --disable-postproc --disable-pthreads --disable-w32threads \
+    --enable-decoder=aac,alac
+  grep -q '^CONFIG_AAC_DECODER=yes' ffbuild/config.mak && grep -q '^CONFIG_ALAC_DECODER=yes' ffbuild/config.mak ||
+    { echo "build-deps: ffmpeg configured without the AAC or ALAC decoder" >&2; return 1; }
+  make -j"$jobs" libavutil/libavutil.a libavcodec/libavcodec.a
+  make install-libs install-headers
+  check_installed lib/libavcodec.a lib/libavutil.a include/libavcodec/avcodec.h \
+    lib/pkgconfig/libavcodec.pc
 }
 
 check_installed() {

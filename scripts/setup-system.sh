@@ -8,7 +8,7 @@ stamp="$here/build/.system-packages"
 packages=(
   # cross toolchain and build
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
-  libz-mingw-w64-dev cmake ninja-build make pkg-config dpkg-dev googletest
+  libz-mingw-w64-dev cmake ninja-build make pkg-config dpkg-dev googletest nasm
   # native tests and fuzzing
   g++ clang libclang-rt-14-dev
   # running under Wine with a display
@@ -16,6 +16,7 @@ packages=(
   fonts-ipafont-gothic fonts-vlgothic fonts-mplus fonts-motoya-l-maruberi fonts-wine
   # fixtures and reference decoders
   sox libsox-fmt-all lame twolame vorbis-tools flac mpg123 openmpt123 python3-mutagen python3 libgtest-dev
+  opus-tools ffmpeg wavpack
 )
 want="${packages[*]}"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
