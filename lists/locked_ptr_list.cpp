@@ -2,21 +2,21 @@
 
 #include <new>
 
-LockedPtrList::LockedPtrList() : semaphore(CreateSemaphoreA(nullptr, 1, 1, nullptr)), count(0) {
+LockedPtrList::LockedPtrList() : count(0) {
+    InitializeCriticalSection(&section);
     resetSentinels();
 }
 
 LockedPtrList::~LockedPtrList() {
     LockedPtrList::clear();
-    if (semaphore) CloseHandle(semaphore);
-    semaphore = nullptr;
+    DeleteCriticalSection(&section);
     count = 0;
     head = {};
     tail = {};
 }
 
-void LockedPtrList::lock() { WaitForSingleObject(semaphore, INFINITE); }
-void LockedPtrList::unlock() { ReleaseSemaphore(semaphore, 1, nullptr); }
+void LockedPtrList::lock() { EnterCriticalSection(&section); }
+void LockedPtrList::unlock() { LeaveCriticalSection(&section); }
 
 void LockedPtrList::resetSentinels() {
     head = {nullptr, &tail, nullptr};

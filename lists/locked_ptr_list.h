@@ -1,5 +1,6 @@
 // A doubly linked list of pointers to plain records, each operation serialised by a
-// semaphore the list owns. The list owns its nodes; it owns the stored values only when
+// critical section the list owns: unlike a kernel object it costs no system call while
+// nobody else holds it, which a listing of thousands of rows feels. The list owns its nodes; it owns the stored values only when
 // it is cleared (and so destroyed): clear frees every value left in it. Values are
 // records allocated with new whose destructors do nothing; the pop and remove
 // operations hand a value back to the caller, who owns it from then on.
@@ -46,7 +47,7 @@ private:
     void* unlink(Node* node);
     void resetSentinels();
 
-    HANDLE semaphore;
+    CRITICAL_SECTION section;
     int32_t count;
     Node head;
     Node tail;

@@ -1,5 +1,6 @@
-// Benchmark of the explorer list: listing a folder of 10,000 files, and entering and
-// leaving it through its rows as a user does. Prints figures; asserts nothing.
+// Benchmark of the explorer list and the playlist: listing a folder of 10,000 files,
+// entering and leaving it through its rows as a user does, and reading and writing an
+// M3U file of 10,000 songs on disk. Prints figures; asserts nothing.
 #include <windows.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window.h"
 #include "tests/ui/ui_app.h"
 
 namespace {
@@ -83,5 +85,24 @@ int main() {
     std::printf("listing: folder shown after entering: %s\n", listPanel->currentDir);
     report("leave it by its parent row", timeRounds(show(big), leaveBig));
     std::printf("listing: folder shown after leaving: %s\n", listPanel->currentDir);
+
+    // Every entry is looked up on disk and probed, its length read from the file.
+    const std::string songs = makeFolder(temp.path(), "songs");
+    std::string text = "#EXTM3U\r\n";
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "song" + std::to_string(100000 + i) + ".wav";
+        makeWave(songs + "\\" + name, 0.01);
+        text += "#EXTINF:0," + name + "\r\n" + songs + "\\" + name + "\r\n";
+    }
+    const std::string list = temp.file("songs.m3u");
+    makeFile(list, text);
+    auto emptyPlaylist = [] { listPanel->clearPlaylist(mainWindow->mainWnd); };
+    const std::vector<double> reads =
+        timeRounds(emptyPlaylist, [&list] { listPanel->readPlaylistFile(list.c_str(), "songs.m3u"); });
+    report("read an M3U file of 10,000 songs", reads);
+    std::printf("listing: rows read %d, %.0f entries a second (median)\n", listPanel->playlistCount,
+                listPanel->playlistCount * 1000.0 / reads[reads.size() / 2]);
+    const std::string written = temp.file("written.m3u");
+    report("write it", timeRounds(nothing, [&written] { listPanel->writePlaylistFile(written.c_str()); }));
     return 0;
 }
