@@ -1,25 +1,32 @@
 #include "src/plugins.h"
 
+#include <cstdio>
 #include <string>
 
 #include "src/error.h"
+#include "src/file_source.h"
 #include "src/source_decoder.h"
 
 namespace engine {
 
 namespace {
 
-QWORD CALLBACK accessSize(void* file) { return static_cast<formats::ByteSource*>(file)->size(); }
+QWORD CALLBACK accessSize(void* file) { return static_cast<SourceCursor*>(file)->size(); }
 
+// Through a cursor that reads ahead: plug-ins' libraries ask for a few kilobytes at a
+// time, and each read of the file is a call into the system (under Wine a round trip to
+// its server, which made FLAC decode at half the speed of libFLAC reading the file itself).
 DWORD CALLBACK accessRead(void* file, QWORD offset, void* buffer, DWORD length) {
-    return DWORD(static_cast<formats::ByteSource*>(file)->read(offset, buffer, length));
+    auto* cursor = static_cast<SourceCursor*>(file);
+    if (!cursor->seek(int64_t(offset), SEEK_SET)) return 0;
+    return DWORD(cursor->read(buffer, length));
 }
 
 // Owns the file a plug-in's source reads, and outlives that source.
 class PluginDecoder final : public Decoder {
 public:
-    explicit PluginDecoder(SourcePtr source) : source_(std::move(source)) {
-        access_.file = source_.get();
+    explicit PluginDecoder(SourcePtr source) : source_(std::move(source)), cursor_(*source_) {
+        access_.file = &cursor_;
         access_.size = accessSize;
         access_.read = accessRead;
     }
@@ -34,6 +41,7 @@ public:
 
 private:
     SourcePtr source_;
+    SourceCursor cursor_;
     BASS_FILE_ACCESS access_ = {};
     std::unique_ptr<Decoder> inner_;  // declared last: goes first
 };
