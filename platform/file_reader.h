@@ -31,9 +31,10 @@ public:
     bool readAt(uint64_t offset, void* buffer, size_t length, size_t& got);
 
 private:
-    explicit FileReader(HANDLE handle) : handle_(handle) {}
+    explicit FileReader(HANDLE handle);
     static std::unique_ptr<FileReader> adopt(HANDLE handle);
     HANDLE handle_;
+    CRITICAL_SECTION pointerLock_;  // reads move the file pointer
 };
 
 }  // namespace platform
