@@ -128,16 +128,67 @@ EOF
 
 # --------------------------------------------------------------------------- listing
 
-# listing: the explorer list. Listing a folder of 10,000 files (no file is read, one
-# extension lookup each), entering it by its row and leaving it by its parent row, in
-# the player's real windows.
+# listing: the explorer list and the playlist. Listing a folder of 10,000 files (no file
+# is read, one extension lookup each), entering it by its row and leaving it by its
+# parent row, in the player's real windows; reading an M3U file of 10,000 songs on disk
+# (each looked up and probed) and writing it; and the shipped program's start-up with a
+# saved list of 10,000 songs and with an empty one.
 section_listing() {
-  echo "== listing: the explorer list with a folder of 10,000 files (median of five)"
-  build_targets list_bench quorelplayer sinku bass basscd bassflac mp3infp
+  echo "== listing: the explorer list with a folder of 10,000 files, the playlist with an M3U"
+  echo "   file of 10,000 songs on disk (median of five)"
+  build_targets list_bench e2e_driver quorelplayer sinku bass basscd bassflac mp3infp
   start_wine
   local dist
   dist=$(winpath "$build/dist")
   QP_DIST="$dist" WINEPATH="$dist" wine "$build/tests/list_bench.exe" 2>/dev/null </dev/null | tr -d '\r'
+  listing_startup
+}
+
+# The shipped program started from a copy of its folder whose saved list is empty or
+# names 10,000 songs on disk: the time from the process's creation until its window
+# shows both lists filled, and its memory then (the start of median time of five).
+listing_startup() {
+  echo "== listing: start-up with a saved list, until the window shows both lists filled"
+  local songs="$media/playlist_songs" count=10000
+  if [ "$(find "$songs" -name '*.wav' 2>/dev/null | wc -l)" != $count ]; then
+    mkdir -p "$songs"
+    /usr/bin/python3 - "$songs" $count <<'PY'
+import struct, sys
+folder, count = sys.argv[1], int(sys.argv[2])
+data = b"\0" * 160
+header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE", b"fmt ", 16, 1, 1, 8000,
+                     16000, 2, 16, b"data", len(data))
+for i in range(count):
+    with open("%s/song%05d.wav" % (folder, i), "wb") as f:
+        f.write(header + data)
+PY
+  fi
+  local kind program
+  for kind in empty full; do
+    program="$media/startup_$kind"
+    rm -rf "$program"
+    cp -r "$build/dist" "$program"
+    if [ $kind = full ]; then
+      # The folder through the environment: awk -v would read its backslashes as escapes.
+      folder=$(winpath "$songs") awk -v count=$count 'BEGIN {
+        printf "#EXTM3U\r\n"
+        for (i = 0; i < count; i++) printf "#EXTINF:0,song%05d.wav\r\n%s\\song%05d.wav\r\n", i, ENVIRON["folder"], i
+      }' >"$program/temp.list"
+    else
+      printf '#EXTM3U\r\n' >"$program/temp.list"
+    fi
+    local runs=() line
+    for _ in 1 2 3 4 5; do
+      line=$(wine "$build/tests/e2e_driver.exe" launch 120000 "$(winpath "$program/quorelplayer.exe")" 2>/dev/null |
+        tr -d '\r')
+      runs+=("$line")
+    done
+    printf '%s\n' "${runs[@]}" | sort -t= -k2 -g | sed -n 3p |
+      awk -v kind=$kind '{ split($1, t, "="); split($2, r, "="); split($3, m, "="); split($4, w, "=")
+        printf "listing: start-up, saved list %-5s median %7.1f ms  rows %5d  private %6.1f MiB  working set %6.1f MiB\n",
+          kind, t[2], r[2], m[2] / 1048576, w[2] / 1048576 }'
+    rm -rf "$program"
+  done
 }
 
 sections=("$@")

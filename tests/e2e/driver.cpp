@@ -139,12 +139,13 @@ int launch(DWORD timeoutMs, int argc, char** argv) {
     const int rows = window ? waitForFilledPlaylist(window, timeoutMs, view) : -1;
     const bool answered = rows >= 0;
     const double elapsed = nowMs() - start;
-    PROCESS_MEMORY_COUNTERS_EX memory = {};
+    // The commit charge: the process's private bytes (Wine fills no PrivateUsage).
+    PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof memory;
-    GetProcessMemoryInfo(info.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+    GetProcessMemoryInfo(info.hProcess, &memory, sizeof memory);
     if (answered) {
-        std::printf("startup_ms=%.1f rows=%d private_bytes=%lu\n", elapsed, rows,
-                    static_cast<unsigned long>(memory.PrivateUsage));
+        std::printf("startup_ms=%.1f rows=%d private_bytes=%lu working_set=%lu\n", elapsed, rows,
+                    static_cast<unsigned long>(memory.PagefileUsage), static_cast<unsigned long>(memory.WorkingSetSize));
     }
     if (window) PostMessageA(window, WM_CLOSE, 0, 0);
     const bool ended = WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0;
