@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
 # The project's benchmarks: figures printed, nothing passed or failed. Each section
 # measures one part of the program; `bench.sh` runs every section, `bench.sh NAME...`
-# the ones named.
+# the ones named. Figures that have a goal are printed again at the end, each with its
+# goal and the ratio of figure to goal.
+#
+# The build folder and the Wine prefix are build/win32 and build/wineprefix unless
+# QP_BUILD and QP_WINEPREFIX name others (a second build tree, a prefix of its own).
 #
 # engine: the audio library. Decoding throughput in decode-only mode under Wine against
-# the native reference decoders on the same files, in times real time, with the ratio
-# ours/reference; and the CPU time and peak memory of playing a 30-second MP3 on the
-# default device (the silent one on machines without sound).
+# the native reference decoders on the same files, and against the same decoding
+# libraries called directly by a 32-bit program under Wine, in times real time; and the
+# CPU time and peak memory of playing a 30-second MP3 on the default device (the silent
+# one on machines without sound).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-build=build/win32
-media=build/bench
+build=${QP_BUILD:-build/win32}
+media=$build/bench-media
 mkdir -p "$media"
 
 # Builds the named targets of the Windows build, after the set-up and the configure
-# that the build command does.
+# that the build command does (for the shared build folder; another must exist).
 build_targets() {
   if [ ! -f "$build/build.ninja" ]; then
+    if [ "$build" != build/win32 ]; then
+      echo "bench: $build is not a configured build folder" >&2
+      exit 2
+    fi
     bash scripts/build.sh --windows-only >/dev/null
   fi
   cmake --build "$build" --target "$@" >/dev/null
@@ -27,6 +36,9 @@ build_targets() {
 # (before any Wine process: Wine's desktop takes the display it starts with).
 source scripts/wine-env.sh
 source scripts/display.sh
+[ -z "${QP_WINEPREFIX:-}" ] || export WINEPREFIX=$(realpath "$QP_WINEPREFIX")
+# Without a sound device the program plays on its silent device, as the run command has it.
+qp_has_sound_device || qp_quiet_audio_drivers
 start_wine() {
   qp_make_prefix
   [ -n "${DISPLAY:-}" ] || qp_start_xvfb
@@ -54,6 +66,16 @@ best_of_three() {
   echo "$best"
 }
 winpath() { echo "Z:$(realpath "$1")" | tr / '\\'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# goal WHAT VALUE UNIT below|above LIMIT: a figure with its goal, kept for the summary.
+goals=()
+goal() {
+  local ratio verdict
+  ratio=$(calc "$2 / $5")
+  if awk "BEGIN { exit !(\"$4\" == \"below\" ? $2 < $5 : $2 >= $5) }"; then verdict=met; else verdict=missed; fi
+  goals+=("$(printf '%-52s %10.3f %-6s %-5s %9s %6.2f  %s' "$1" "$2" "$3" "$4" "$5" "$ratio" "$verdict")")
+}
 
 # ---------------------------------------------------------------------------- engine
 
@@ -83,41 +105,55 @@ engine_media() {
   fi
 }
 
+# "speed audio-seconds" of a Windows program that decodes a file and prints "audio-seconds
+# decode-seconds" (timed inside, Wine's start-up left out): its speed in times real time,
+# the best of five (a shared machine gives one run in three or four a tenth more); nothing
+# when it takes no such file.
+wine_decode_speed() {
+  local best= seconds= out t
+  for _ in 1 2 3 4 5; do
+    out=$(wine "$@" 2>/dev/null | tr -d '\r') || return 0
+    seconds=${out%% *}
+    t=${out##* }
+    if smaller "$t" "$best"; then best=$t; fi
+  done
+  echo "$(calc "$seconds / $best") $seconds"
+}
+
 section_engine() {
-  echo "== engine: decoding in times real time (ours under Wine, decode-only; reference native)"
-  build_targets engine_bench bassflac
+  echo "== engine: decoding in times real time: ours (the library, decode-only) and direct (its"
+  echo "   decoding libraries called directly), both 32-bit under Wine; reference native"
+  build_targets engine_bench direct_decode_bench bassflac
   engine_media
   start_wine
-  local bench="$build/bench/engine_bench.exe"
+  local bench="$build/bench/engine_bench.exe" direct_bench="$build/bench/direct_decode_bench.exe"
   local plugin
   plugin=$(winpath "$build/dist/bass_plugin/bassflac.dll")
-  printf '%-24s %10s %10s %8s\n' file ours reference ratio
+  printf '%-18s %8s %8s %9s %9s %10s %11s\n' file ours direct reference ours/ref direct/ref ours/direct
   local name reference
   while IFS='|' read -r name reference; do
-    local file="$media/$name" extra=
-    [ "${name##*.}" = flac ] && extra=$plugin
-    # Ours: the best of three runs, timed inside the program (Wine's start-up left out).
-    local seconds= best= out
-    for _ in 1 2 3; do
-      out=$(wine "$bench" decode "$(winpath "$file")" $extra 2>/dev/null | tr -d '\r')
-      seconds=${out%% *}
-      local t=${out##* }
-      if smaller "$t" "$best"; then best=$t; fi
-    done
-    local theirs
+    local file="$media/$name" extra=()
+    [ "${name##*.}" = flac ] && extra=("$plugin")
+    local ours seconds direct theirs ref
+    read -r ours seconds < <(wine_decode_speed "$bench" decode "$(winpath "$file")" "${extra[@]}")
+    read -r direct _ < <(wine_decode_speed "$direct_bench" "$(winpath "$file")") || direct=
     # shellcheck disable=SC2086
     theirs=$(best_of_three $reference "$file")
-    local ours_rt ref_rt
-    ours_rt=$(calc "$seconds / $best")
-    ref_rt=$(calc "$seconds / $theirs")
-    printf '%-24s %9.1fx %9.1fx %8.2f\n' "$name" "$ours_rt" "$ref_rt" "$(calc "$ours_rt / $ref_rt")"
-  done <<'EOF'
+    ref=$(calc "$seconds / $theirs")
+    if [ -n "$direct" ]; then
+      printf '%-18s %7.1fx %7.1fx %8.1fx %9.2f %10.2f %11.2f\n' "$name" "$ours" "$direct" "$ref" \
+        "$(calc "$ours / $ref")" "$(calc "$direct / $ref")" "$(calc "$ours / $direct")"
+      goal "decoding $name, ours / direct" "$(calc "$ours / $direct")" "" above 0.97
+    else
+      printf '%-18s %7.1fx %8s %8.1fx %9.2f %10s %11s\n' "$name" "$ours" - "$ref" "$(calc "$ours / $ref")" - -
+    fi
+  done <<'TABLE'
 engine_cbr.mp3|mpg123 -q -t
 engine_vbr.mp3|mpg123 -q -t
 engine_q5.ogg|oggdec -Q -o /dev/null
 engine.flac|flac --silent -t
 engine_song.it|openmpt123 --batch --quiet --no-float --samplerate 44100 --stdout
-EOF
+TABLE
 
   echo "== engine: playing a 30-second MP3 on the default device"
   local wall cpu peak
@@ -200,3 +236,9 @@ for section in "${sections[@]}"; do
   fi
   "section_$section"
 done
+
+if [ ${#goals[@]} -gt 0 ]; then
+  echo "== goals: the figure, its goal and the ratio figure / goal"
+  printf '%-52s %10s %-6s %-5s %9s %6s\n' figure value unit goal limit ratio
+  printf '%s\n' "${goals[@]}"
+fi
