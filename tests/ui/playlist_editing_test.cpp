@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/layout.h"
 #include "app/main_window.h"
 #include "lists/random.h"
 #include "player/player.h"
@@ -319,6 +320,22 @@ TEST(PlaylistEditing, RemovingRowsKeepsThePlayingSongMarkedWhileItsRowStays) {
     ListView_SetItemState(listPanel->playlistView, -1, 0, LVIS_SELECTED);
     sendCommand(IDC_REMOVE_FROM_PLAYLIST);
     EXPECT_EQ(listPanel->playlistCount, 2);
+}
+
+TEST(PlaylistEditing, TheNameColumnGivesWayToTheScrollBarOnlyWhileTheRowsOverflow) {
+    Songs songs({"song.wav"});
+    UiApp app(songs.temp.path());
+    ASSERT_EQ(app.result(), 0);
+    HWND view = listPanel->playlistView;
+    const int full = layout.playlistWidth - 2 * layout.edge - listPanel->timeColumnWidth;
+    const int page = ListView_GetCountPerPage(view);
+    for (int i = 0; i < page; ++i) dropFiles({songs.path("song.wav")});
+    EXPECT_EQ(ListView_GetColumnWidth(view, 0), full);
+    dropFiles({songs.path("song.wav")});
+    EXPECT_EQ(ListView_GetColumnWidth(view, 0), full - listPanel->scrollBarWidth);
+    selectRow(view, 0);
+    sendCommand(IDC_REMOVE_FROM_PLAYLIST);
+    EXPECT_EQ(ListView_GetColumnWidth(view, 0), full);
 }
 
 TEST(PlaylistEditing, RemovingARowWhileAnExplorerSongPlaysLeavesItsIndex) {
