@@ -12,6 +12,7 @@
 #include "app/settings_sequence.h"
 #include "app/tray_icon.h"
 #include "lists/list_panel.h"
+#include "lists/system_names.h"
 #include "miniwin/mini_window.h"
 #include "render/list_item_draw.h"
 #include "render/trackbars.h"
@@ -158,12 +159,16 @@ void onDragMouse(HWND window, UINT message, LPARAM lParam) {
 }
 
 void onDroppedFiles(HWND window, HDROP drop) {
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     HWND playlist = listPanel ? listPanel->playlistView : nullptr;
     if (playlist) ListPanel::hideList(playlist);
     for (UINT i = 0; i < count && listPanel; ++i) {
-        char path[260] = {};
-        if (DragQueryFileA(drop, i, path, sizeof path) == 0) continue;
+        // Wide, since a code page name would be the closest text of one with letters the
+        // code page lacks; one that no code page path opens is empty and adds nothing.
+        wchar_t dropped[MAX_PATH] = {};
+        if (DragQueryFileW(drop, i, dropped, MAX_PATH) == 0) continue;
+        char path[260];
+        openablePath(dropped, path);
         listPanel->addDroppedFile(window, path, i + 1 == count);
     }
     DragFinish(drop);

@@ -80,7 +80,7 @@ bool m3uEntryPath(const char* folder, const char* text, char (&out)[m3uPathCapac
 
 void appendM3uHeader(std::string& out) { out += "#EXTM3U\r\n"; }
 
-void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const char* name) {
+void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const char* name, const char* title) {
     char number[16];
     std::snprintf(number, sizeof number, "%d", int(seconds));
     const size_t dirLength = std::strlen(dir);
@@ -89,7 +89,7 @@ void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const ch
     out += "#EXTINF:";
     out += number;
     out += ',';
-    out += name;
+    out += title ? title : name;
     out += "\r\n";
     out.append(dir, dirLength);
     if (!separated) out += '\\';

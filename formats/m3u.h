@@ -53,7 +53,10 @@ private:
 bool m3uEntryPath(const char* folder, const char* text, char (&out)[m3uPathCapacity]);
 
 void appendM3uHeader(std::string& out);
-// The entry's two lines; the path is dir and name joined by one backslash.
-void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const char* name);
+// The entry's two lines; the path is dir and name joined by one backslash. The
+// "#EXTINF:" line names the file by title when given (the name a user reads, where the
+// path names the file by another), else by name.
+void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const char* name,
+                    const char* title = nullptr);
 
 }  // namespace formats

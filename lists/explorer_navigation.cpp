@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "lists/list_panel.h"
 #include "lists/list_procs.h"
+#include "lists/system_names.h"
 #include "lists/text_util.h"
 #include "platform/status.h"
 #include "player/player.h"
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr char kTitle[] = "MusicPlayer「Velmora」";
+constexpr char kUnopenableNote[] = " (名前に使えない文字があります)";
 
 // Formats into a buffer large enough for any two 260-byte texts, then cuts on a
 // character boundary.
@@ -30,32 +32,42 @@ void invalidateTopBand(HWND mainWnd) {
     InvalidateRect(mainWnd, &band, TRUE);
 }
 
+// The current folder by a path that opens it again: the system's wide report, by its
+// short form where the code page cannot name it (the program may have been started in
+// such a folder); the code page report when that fails.
+bool reportedFolder(char (&out)[260]) {
+    wchar_t wide[MAX_PATH];
+    const DWORD n = GetCurrentDirectoryW(MAX_PATH, wide);
+    if (n > 0 && n < MAX_PATH && openablePath(wide, out)) return true;
+    const DWORD m = GetCurrentDirectoryA(sizeof out, out);
+    return m > 0 && m < sizeof out;
+}
+
 }  // namespace
 
 int ListPanel::enterFolder(const char* path) {
     if (!path) return kNullArgument;
     if (!SetCurrentDirectoryA(path)) return kFolderNotEntered;
     char reported[MAX_PATH];
-    const DWORD n = GetCurrentDirectoryA(sizeof reported, reported);
-    copyText(currentDir, n > 0 && n < sizeof reported ? reported : path);
+    copyText(currentDir, reportedFolder(reported) ? reported : path);
+    shownPath(currentDir, currentDirText);
     char title[260];
-    formatCut(title, "%s - %s", currentDir, kTitle);
+    formatCut(title, "%s - %s", currentDirText, kTitle);
     if (mainWindow && mainWindow->mainWnd) SetWindowTextA(mainWindow->mainWnd, title);
     return 0;
 }
 
 void ListPanel::clearExplorer() { emptyList(explorerView); }
 
-bool ListPanel::startSong(const char* name, FileInfoBlock* block, HWND notify, int list, int row,
-                          const char* dir) {
-    if (!player || player->play(name, block, notify) != 0) {
+bool ListPanel::startSong(const ListEntry& song, FileInfoBlock* block, HWND notify, int list, int row) {
+    if (!player || player->play(song.shownName(), block, notify) != 0) {
         resetPlaying();
         return false;
     }
     playingIndex = row;
     playingList = list;
-    copyText(playingDir, dir);
-    copyText(playingName, name);
+    copyText(playingDir, song.dir);
+    copyText(playingName, song.name);
     if (buildPlayOrder() != 0) resetPlaying();
     return true;
 }
@@ -67,6 +79,7 @@ void ListPanel::activateExplorerEntry(HWND) {
     if (!entry) return;
     // The entry goes with the rows when the list is emptied; work on a copy.
     const ListEntry e = *entry;
+    if (hintUnopenable(explorerView, e)) return;
 
     hideList(explorerView);
     setBusy(true);
@@ -100,12 +113,21 @@ void ListPanel::showHint(HWND mainWnd, HWND view) {
     const int row = ListView_GetNextItem(view, -1, LVNI_SELECTED);
     if (row < 0) return;
     const ListEntry* entry = entryAt(view, row);
-    if (!entry) return;
+    if (entry) showEntryHint(mainWnd, view, *entry, "");
+}
+
+void ListPanel::showEntryHint(HWND mainWnd, HWND view, const ListEntry& entry, const char* note) {
     std::memset(mainWindow->hintText, 0, sizeof mainWindow->hintText);
-    formatCut(mainWindow->hintText, "%s%s", "File：", entry->name[0] ? entry->name : entry->dir);
+    formatCut(mainWindow->hintText, "File：%s%s", entry.name[0] ? entry.shownName() : entry.dir, note);
     mainWindow->hintActive = 1;
     SetTimer(view, kHintTimer, 1000, hintTimerProc);
     invalidateTopBand(mainWnd);
+}
+
+bool ListPanel::hintUnopenable(HWND view, const ListEntry& entry) {
+    if (!entry.unopenable) return false;
+    if (mainWindow && mainWindow->mainWnd) showEntryHint(mainWindow->mainWnd, view, entry, kUnopenableNote);
+    return true;
 }
 
 void ListPanel::showExplorerHint(HWND mainWnd) { showHint(mainWnd, explorerView); }

@@ -28,11 +28,11 @@ bool ListPanel::fillFileInfo(const char* path, FileInfoBlock* block) {
     return true;
 }
 
-bool ListPanel::probeFile(const char* path, int32_t* format, FileInfoBlock* block) {
+bool ListPanel::probeFile(const char* path, int32_t* format, FileInfoBlock* block, const char* typeName) {
     if (!path || !format || !block || !player) return false;
     uint32_t code = 0;
     double seconds = 0;
-    if (!player->findTypeAndLength(path, &code, &seconds)) return false;
+    if (!player->findTypeAndLength(path, &code, &seconds, typeName)) return false;
     *format = int32_t(code);
     if (seconds != 0) {
         std::memset(block, 0, sizeof *block);

@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <initializer_list>
 #include <new>
 
 #include "lists/list_panel.h"
 #include "lists/locked_ptr_list.h"
+#include "lists/system_names.h"
 #include "lists/text_util.h"
 #include "player/format_table.h"
 #include "player/player.h"
@@ -24,6 +26,14 @@ ListEntry* makeEntry(int32_t type, const char* dir, const char* name) {
     entry->type = type;
     copyText(entry->dir, dir);
     copyText(entry->name, name);
+    return entry;
+}
+
+ListEntry* makeFoundEntry(int32_t type, const char* dir, const ItemNames& names) {
+    ListEntry* entry = makeEntry(type, dir, names.name);
+    if (!entry) return nullptr;
+    copyText(entry->displayName, names.shown);
+    entry->unopenable = !names.openable;
     return entry;
 }
 
@@ -124,14 +134,19 @@ enum class RowZero { Missing, Folder, CdRoot };
 // whose tracks are listed too when it is a CD-ROM drive's.
 RowZero insertFirstRow(ListPanel& panel) {
     // A normal folder finds itself; a drive root does not.
-    WIN32_FIND_DATAA found;
-    HANDLE self = FindFirstFileA(panel.currentDir, &found);
+    wchar_t folder[MAX_PATH];
+    WIN32_FIND_DATAW found;
+    HANDLE self = toWide(panel.currentDir, folder, MAX_PATH) ? FindFirstFileW(folder, &found) : INVALID_HANDLE_VALUE;
     if (self != INVALID_HANDLE_VALUE) {
         FindClose(self);
+        ItemNames names;
+        namesOf(found, names);
         char text[2 + MAX_PATH];
-        std::snprintf(text, sizeof text, "\\%s", found.cFileName);
-        ListEntry* entry = makeEntry(ListEntry::ParentFolder, panel.currentDir, found.cFileName);
+        std::snprintf(text, sizeof text, "\\%s", names.shown);
+        ListEntry* entry = makeFoundEntry(ListEntry::ParentFolder, panel.currentDir, names);
         if (!entry) return RowZero::Missing;
+        // The way up is dir and "..": the name is only shown.
+        entry->unopenable = 0;
         insertRow(panel.explorerView, 0, entry, ImageParentFolder, text);
         return RowZero::Folder;
     }
@@ -152,29 +167,32 @@ int insertFolderItems(ListPanel& panel, int row) {
     LockedPtrList* playables = new (std::nothrow) LockedPtrList();
     if (folders && playlists && playables) {
         ExtensionTypes types;
-        WIN32_FIND_DATAA found;
+        WIN32_FIND_DATAW found;
         char pattern[MAX_PATH];
-        HANDLE search = joinPath(pattern, sizeof pattern, panel.currentDir, "*") ? FindFirstFileA(pattern, &found)
-                                                                                  : INVALID_HANDLE_VALUE;
+        wchar_t widePattern[MAX_PATH];
+        HANDLE search = joinPath(pattern, sizeof pattern, panel.currentDir, "*") &&
+                                toWide(pattern, widePattern, MAX_PATH)
+                            ? FindFirstFileW(widePattern, &found)
+                            : INVALID_HANDLE_VALUE;
         if (search != INVALID_HANDLE_VALUE) {
             do {
-                const char* name = found.cFileName;
+                ItemNames names;
+                namesOf(found, names);
                 ListEntry* entry = nullptr;
                 LockedPtrList* group = nullptr;
                 if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-                    entry = makeEntry(ListEntry::Folder, panel.currentDir, name);
+                    if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0) continue;
+                    entry = makeFoundEntry(ListEntry::Folder, panel.currentDir, names);
                     group = folders;
                 } else {
-                    // Room for any folder and name: only the extension is looked at.
-                    char path[2 * MAX_PATH];
-                    joinPath(path, sizeof path, panel.currentDir, name);
+                    // By the long name's extension: a short name's is cut to three
+                    // letters (.fla).
                     int32_t format = 0;
-                    if (isPlaylistFile(path)) {
-                        entry = makeEntry(ListEntry::PlaylistFile, panel.currentDir, name);
+                    if (isPlaylistFile(names.shown)) {
+                        entry = makeFoundEntry(ListEntry::PlaylistFile, panel.currentDir, names);
                         group = playlists;
-                    } else if (types.isPlayable(panel, path, &format)) {
-                        entry = makeEntry(ListEntry::AudioFile, panel.currentDir, name);
+                    } else if (types.isPlayable(panel, names.shown, &format)) {
+                        entry = makeFoundEntry(ListEntry::AudioFile, panel.currentDir, names);
                         if (entry) entry->format = format;
                         group = playables;
                     } else {
@@ -187,12 +205,12 @@ int insertFolderItems(ListPanel& panel, int row) {
                     delete entry;
                     break;
                 }
-            } while (FindNextFileA(search, &found));
+            } while (FindNextFileW(search, &found));
             FindClose(search);
         }
         for (LockedPtrList* group : {folders, playlists, playables}) {
             while (ListEntry* entry = static_cast<ListEntry*>(group->popFront())) {
-                if (insertRow(panel.explorerView, row, entry, imageOf(entry->type), entry->name)) ++row;
+                if (insertRow(panel.explorerView, row, entry, imageOf(entry->type), entry->shownName())) ++row;
             }
         }
     }
@@ -244,11 +262,15 @@ void ListPanel::listDrives() {
 
     LPITEMIDLIST desktop = nullptr;
     if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &desktop)) && desktop) {
-        char path[MAX_PATH] = {};
-        const bool converted = SHGetPathFromIDListA(desktop, path);
+        wchar_t path[MAX_PATH] = {};
+        const bool converted = SHGetPathFromIDListW(desktop, path);
         CoTaskMemFree(desktop);
         if (converted) {
-            ListEntry* entry = makeEntry(ListEntry::Desktop, path, "");
+            char dir[MAX_PATH];
+            const bool openable = openablePath(path, dir);
+            if (!openable) toCodePage(path, dir, sizeof dir);
+            ListEntry* entry = makeEntry(ListEntry::Desktop, dir, "");
+            if (entry) entry->unopenable = !openable;
             if (entry && insertRow(explorerView, row, entry, ImageDesktop, "デスクトップ")) ++row;
         }
     }

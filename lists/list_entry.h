@@ -38,10 +38,17 @@ struct ListEntry {
     int32_t cdTrack;
     // Without a trailing backslash, except a drive root.
     char dir[260];
-    // Empty for drives and the desktop.
+    // Empty for drives and the desktop. The name that opens the entry: a short name
+    // where the code page cannot hold the long one.
     char name[260];
+    // The name as a user reads it (the system's closest text); empty where it is name.
+    char displayName[260];
+    // 1 when the name has characters the code page lacks and no short name stands in:
+    // the entry is shown, never opened.
+    uint8_t unopenable;
 
     bool inGroup(Group group) const { return (type & group) != 0; }
+    const char* shownName() const { return displayName[0] ? displayName : name; }
 };
 
 // Image list indexes, in the order the icons are added.

@@ -10,6 +10,7 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "lists/command_line.h"
 #include "lists/list_procs.h"
 #include "lists/random.h"
 #include "lists/text_util.h"
@@ -95,8 +96,7 @@ ListPanel::ListPanel() {
     player = nullptr;
     setBaseListProc(ListPanel::ExplorerList, nullptr);
     setBaseListProc(ListPanel::PlayList, nullptr);
-    argumentCount = __argc > 1 ? __argc - 1 : 0;
-    arguments = argumentCount > 0 ? __argv + 1 : nullptr;
+    arguments = commandLinePaths(&argumentCount);
     if (mainWindow) joinPath(savedListPath, sizeof savedListPath, mainWindow->exeDir, "temp.list");
 }
 

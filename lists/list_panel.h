@@ -12,6 +12,7 @@
 #include "lists/file_info_library.h"
 #include "lists/list_entry.h"
 #include "lists/order_record.h"
+#include "lists/system_names.h"
 #include "player/player.h"
 
 class ListPanel {
@@ -52,8 +53,9 @@ public:
     // The block for playing a file, filled by sinku.dll.
     bool fillFileInfo(const char* path, FileInfoBlock* block);
     // Playable or not, and the length with half a second added (callers keep the whole
-    // seconds): the Player's measurement first, sinku.dll's when it has none.
-    bool probeFile(const char* path, int32_t* format, FileInfoBlock* block);
+    // seconds): the Player's measurement first, sinku.dll's when it has none. The type
+    // comes from typeName's extension when given (see the Player's findTypeAndLength).
+    bool probeFile(const char* path, int32_t* format, FileInfoBlock* block, const char* typeName = nullptr);
     bool lookUpLength(const char* path, int32_t format, double* seconds);
 
     // Navigation and activation of the explorer list.
@@ -143,9 +145,12 @@ public:
     char playingName[260];
     // The list a mouse button was last pressed in: 1, 2, or 0 none yet.
     int32_t focusList;
-    // The explorer list's folder as the system reports it after entering it; empty until
-    // a folder has been entered.
+    // The explorer list's folder as the system reports it after entering it, by its
+    // short path where the code page cannot name it; empty until a folder has been
+    // entered.
     char currentDir[260];
+    // currentDir as the title shows it: its long form in the closest text.
+    char currentDirText[260];
     int32_t playlistCount;
     int32_t scrollBarWidth;
     HIMAGELIST dragImage;
@@ -161,7 +166,7 @@ public:
 private:
     // Plays a song of a list row and, when it started, records it as playing and builds
     // the order; otherwise the playing state is reset. True when it plays.
-    bool startSong(const char* name, FileInfoBlock* block, HWND notify, int list, int row, const char* dir);
+    bool startSong(const ListEntry& song, FileInfoBlock* block, HWND notify, int list, int row);
     // A CD track or playable file of a row, as a double click plays it.
     bool playRow(int list, int row);
     // The first slot of the order that holds the playing row, or 0.
@@ -180,16 +185,19 @@ private:
     // A new last row of the playlist, which takes the entry (freed when no row is
     // made), with its length in column 1.
     bool appendPlaylistRow(ListEntry* entry, const char* text, int image);
-    // A row for a file found at path under foundName (its name on disk), its folder
-    // the path before the last place where a backslash is followed by that name. False,
-    // with no row made, when there is none (the path spells it in another case or as a
-    // short name) or no entry can be made: the caller stops there.
-    bool addFoundFile(const char* path, const char* foundName, int32_t format, double seconds);
+    // A row for a file found at path, its folder the path before the last place where
+    // a backslash is followed by one of its names on disk (the long one first, then the
+    // short one). False, with no row made, when there is none (the path spells it in
+    // another case) or no entry can be made: the caller stops there.
+    bool addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds);
     // The playing row's bookkeeping for a row that left the playlist: the song plays
     // on, and only its mark goes with its row.
     void forgetPlaylistRow(int row);
     // "File：" and the name of the selected row of view in the top band for a second.
     void showHint(HWND mainWnd, HWND view);
+    void showEntryHint(HWND mainWnd, HWND view, const ListEntry& entry, const char* note);
+    // An entry that cannot be opened is not acted on: its hint says why. True then.
+    bool hintUnopenable(HWND view, const ListEntry& entry);
 };
 
 extern ListPanel* listPanel;

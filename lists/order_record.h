@@ -13,6 +13,8 @@ struct OrderRecord {
     int32_t cdTrack;
     char dir[260];
     char name[260];
+    // What the status texts show for the song.
+    char displayName[260];
     // The row's entry type (ListEntry::AudioFile or ListEntry::CdTrack): the slot's kind.
     // A track index cannot tell them apart, since the first track of a disc is 0.
     int32_t type;

@@ -37,13 +37,13 @@ bool ListPanel::playRow(int list, int row) {
         block.cdDrive = e.cdDrive;
         block.cdTrack = e.cdTrack;
         block.length = e.seconds;
-        return startSong(e.name, &block, view, list, row, e.dir);
+        return startSong(e, &block, view, list, row);
     }
     if (!e.inGroup(ListEntry::PlayableGroup)) return false;
     FileInfoBlock block;
     char path[MAX_PATH];
     if (joinPath(path, sizeof path, e.dir, e.name) && fillFileInfo(path, &block)) {
-        return startSong(e.name, &block, view, list, row, e.dir);
+        return startSong(e, &block, view, list, row);
     }
     resetPlaying();
     return false;
@@ -55,6 +55,7 @@ void ListPanel::playSelectedEntry() {
     const int row = ListView_GetNextItem(view, -1, LVNI_SELECTED);
     const ListEntry* entry = entryAt(view, row);
     if (!entry || !(entry->inGroup(ListEntry::PlayableGroup) || entry->inGroup(ListEntry::PlaylistGroup))) return;
+    if (hintUnopenable(view, *entry)) return;
     setBusy(true);
     if (entry->inGroup(ListEntry::PlayableGroup)) {
         playRow(list, row);
@@ -75,7 +76,8 @@ void ListPanel::pausePlaying() {
 void ListPanel::resumePlaying() {
     if (!player) return;
     if ((playingList == ExplorerList || playingList == PlayList) && playingIndex != -1) {
-        player->resume(playingName, viewOf(playingList));
+        // The name the song was started with is the one its status texts show.
+        player->resume(nullptr, viewOf(playingList));
     } else if (player->isPaused()) {
         // Its row was removed or the list cleared while it was paused: Resume is on
         // show, so it must resume; the Player knows the song's name and window.
@@ -115,7 +117,7 @@ void ListPanel::startOrderSlot(int list, int k) {
             return;
         }
     }
-    if (player && player->play(s.name, &block, viewOf(list)) == 0) {
+    if (player && player->play(s.displayName, &block, viewOf(list)) == 0) {
         playingList = list;
         playingIndex = s.index;
         copyText(playingDir, s.dir);

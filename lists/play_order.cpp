@@ -28,6 +28,7 @@ void fillRecord(OrderRecord& record, int row, const ListEntry& entry) {
     record.cdTrack = entry.cdTrack;
     copyText(record.dir, entry.dir);
     copyText(record.name, entry.name);
+    copyText(record.displayName, entry.shownName());
     record.type = entry.type;
 }
 

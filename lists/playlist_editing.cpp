@@ -9,32 +9,19 @@
 #include "lists/text_util.h"
 #include "player/format_table.h"
 
-namespace {
-
-// Found by a search, so that the name is the one on disk.
-bool findFile(const char* path, WIN32_FIND_DATAA& found) {
-    HANDLE search = FindFirstFileA(path, &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return true;
-}
-
-bool isFolder(const WIN32_FIND_DATAA& found) { return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-
-}  // namespace
-
 void ListPanel::addDroppedFile(HWND mainWnd, const char* path, bool last) {
     if (!mainWnd || !path) return;
     setBusy(true);
-    WIN32_FIND_DATAA found;
-    if (findFile(path, found) && !isFolder(found)) {
+    // Found by a search, so that the names are the ones on disk.
+    FoundItem found;
+    if (findItem(path, found) && !found.isFolder()) {
         int32_t format = 0;
         FileInfoBlock block;
-        if (probeFile(path, &format, &block)) {
-            if (addFoundFile(path, found.cFileName, format, block.length)) fitNameColumn(PlayList);
-        } else if (last && isPlaylistFile(path)) {
+        if (probeFile(path, &format, &block, found.shown)) {
+            if (addFoundFile(path, found, format, block.length)) fitNameColumn(PlayList);
+        } else if (last && isPlaylistFile(found.shown)) {
             if (playlistPlaying()) resetPlaying();
-            readPlaylistFile(path, found.cFileName);
+            readPlaylistFile(path, nameInPath(path, found));
         }
     }
     // Once per drop, after its last file, whatever that file turned out to be: the
@@ -56,6 +43,7 @@ void ListPanel::addExplorerEntry(HWND mainWnd, int row) {
     if (!ListView_GetItem(explorerView, &item) || !item.lParam) return;
     // The playlist gets a copy of its own.
     const ListEntry source = *reinterpret_cast<const ListEntry*>(item.lParam);
+    if (hintUnopenable(explorerView, source)) return;
 
     hideList(playlistView);
     if (source.type == ListEntry::CdTrack || source.inGroup(ListEntry::PlayableGroup)) {
@@ -65,7 +53,7 @@ void ListPanel::addExplorerEntry(HWND mainWnd, int row) {
             if (source.type == ListEntry::CdTrack) {
                 copyText(shown, text);
             } else {
-                displayTextOf(shown, source.name);
+                displayTextOf(shown, source.shownName());
                 if (!entry->lengthKnown) {
                     char path[MAX_PATH];
                     double seconds = 0;
@@ -93,20 +81,17 @@ void ListPanel::addCommandLineFiles(int count, char* const* paths) {
     bool stopped = false;
     for (int i = 0; i < count && !stopped; ++i) {
         // A relative argument names the file a search finds; the row needs its folder.
-        char full[MAX_PATH], path[MAX_PATH];
-        const DWORD fullLength = paths[i] ? GetFullPathNameA(paths[i], sizeof full, full, nullptr) : 0;
-        const DWORD longLength =
-            fullLength > 0 && fullLength < sizeof full ? GetLongPathNameA(full, path, sizeof path) : 0;
-        WIN32_FIND_DATAA found;
-        if (longLength == 0 || longLength >= sizeof path || !findFile(path, found)) {
+        char path[MAX_PATH];
+        FoundItem found;
+        if (!fullOpenablePath(paths[i], path) || !findItem(path, found)) {
             stopped = true;
-        } else if (!isFolder(found)) {
+        } else if (!found.isFolder()) {
             int32_t format = 0;
             FileInfoBlock block;
-            if (probeFile(path, &format, &block)) {
-                stopped = !addFoundFile(path, found.cFileName, format, block.length);
-            } else if (i == count - 1 && isPlaylistFile(path)) {
-                readPlaylistFile(path, found.cFileName);
+            if (probeFile(path, &format, &block, found.shown)) {
+                stopped = !addFoundFile(path, found, format, block.length);
+            } else if (i == count - 1 && isPlaylistFile(found.shown)) {
+                readPlaylistFile(path, nameInPath(path, found));
             }
         }
     }

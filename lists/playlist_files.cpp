@@ -9,6 +9,7 @@
 
 #include "formats/cp932.h"
 #include "formats/m3u.h"
+#include "lists/open_file_dialog.h"
 #include "lists/playlist_rows.h"
 #include "platform/file_reader.h"
 #include "platform/replace_file.h"
@@ -43,15 +44,14 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
     while (reader.nextEntry(text)) {
         char entryPath[formats::m3uPathCapacity];
         if (!formats::m3uEntryPath(folder, text, entryPath)) continue;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA(entryPath, &found);
-        if (search == INVALID_HANDLE_VALUE) continue;
-        FindClose(search);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        FoundItem found;
+        if (!findItem(entryPath, found) || found.isFolder()) continue;
         int32_t format = 0;
         FileInfoBlock block;
-        if (!probeFile(entryPath, &format, &block)) continue;
-        if (!addFoundFile(entryPath, found.cFileName, format, block.length)) break;
+        if (!probeFile(entryPath, &format, &block, found.shown)) continue;
+        // A short name counts as the name on disk: the lists this program writes use it
+        // for names the code page cannot hold.
+        if (!addFoundFile(entryPath, found, format, block.length)) break;
     }
     fitNameColumn(PlayList);
     setBusy(false);
@@ -65,7 +65,9 @@ void ListPanel::writePlaylistFile(const char* path) {
     for (int row = 0;; ++row) {
         const ListEntry* entry = entryAt(playlistView, row);
         if (!entry) break;
-        formats::appendM3uEntry(text, int32_t(entry->seconds), entry->dir, entry->name);
+        // The path the row opens, which may be made of short names: such a list opens on
+        // this machine, not necessarily on another.
+        formats::appendM3uEntry(text, int32_t(entry->seconds), entry->dir, entry->name, entry->shownName());
     }
     // A crash, a kill or a full disk while writing leaves the old file whole.
     replaceFileContents(path, text.data(), text.size());
@@ -85,7 +87,7 @@ void ListPanel::openPlaylistCommand(HWND mainWnd) {
     dialog.nMaxFileTitle = sizeof title;
     dialog.lpstrTitle = kOpenTitle;
     dialog.Flags = OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_READONLY | OFN_LONGNAMES;
-    if (!GetOpenFileNameA(&dialog)) return;
+    if (!openFileByOpenablePath(&dialog)) return;
     // The explorer list's folder is the current folder again, whatever the dialog did.
     enterFolder(currentDir);
     if (playlistPlaying()) resetPlaying();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "formats/cp932.h"
@@ -65,9 +66,17 @@ bool ListPanel::appendPlaylistRow(ListEntry* entry, const char* text, int image)
     return true;
 }
 
-bool ListPanel::addFoundFile(const char* path, const char* foundName, int32_t format, double seconds) {
+const char* nameInPath(const char* path, const FoundItem& found) {
+    for (const char* name : {found.longName, found.shortName}) {
+        if (findLastComponent(path, name) >= 0) return name;
+    }
+    return nullptr;
+}
+
+bool ListPanel::addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds) {
+    const char* foundName = nameInPath(path, found);
+    if (!foundName) return false;
     const ptrdiff_t at = findLastComponent(path, foundName);
-    if (at < 0) return false;
     ListEntry* entry = new (std::nothrow) ListEntry();
     if (!entry) return false;
     entry->type = ListEntry::AudioFile;
@@ -80,7 +89,8 @@ bool ListPanel::addFoundFile(const char* path, const char* foundName, int32_t fo
     const size_t folder = driveRoot ? 3 : size_t(at - 1);
     formats::cp932CopyCut(entry->dir, sizeof entry->dir, path, folder);
     copyText(entry->name, foundName);
+    copyText(entry->displayName, found.shown);
     char text[260];
-    displayTextOf(text, entry->name);
+    displayTextOf(text, entry->displayName);
     return appendPlaylistRow(entry, text, ImagePlayable);
 }

@@ -5,8 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lists/system_names.h"
+
 // Where name starts in path at the last place it follows a backslash, or -1.
 ptrdiff_t findLastComponent(const char* path, const char* name);
+// The one of a found item's names on disk that path spells after a backslash (the long
+// name first), or null.
+const char* nameInPath(const char* path, const FoundItem& found);
 
 // A file's name up to, not including, its last "."; the whole name without one.
 void displayTextOf(char (&out)[260], const char* name);

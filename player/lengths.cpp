@@ -33,9 +33,9 @@ bool Player::lengthForType(const char* path, uint32_t type, double* seconds) {
     return false;
 }
 
-bool Player::findTypeAndLength(const char* path, uint32_t* type, double* seconds) {
+bool Player::findTypeAndLength(const char* path, uint32_t* type, double* seconds, const char* typeName) {
     uint32_t found = 0;
-    if (!::findTypeByExtension(formats, path, &found)) return false;
+    if (!::findTypeByExtension(formats, typeName ? typeName : path, &found)) return false;
     if (type) *type = found;
     lengthForType(path, found, seconds);
     return true;

@@ -75,8 +75,10 @@ public:
     // plays it. False for anything else; the caller then asks the file information.
     bool lengthForType(const char* path, uint32_t channelType, double* seconds);
     // The type by extension and, when the library can measure it, the length (seconds
-    // left alone otherwise). False when the type is not known.
-    bool findTypeAndLength(const char* path, uint32_t* channelType, double* seconds);
+    // left alone otherwise). False when the type is not known. The extension is that of
+    // typeName when given: the long name of a file the path names by its short name,
+    // whose extension may be cut to three letters.
+    bool findTypeAndLength(const char* path, uint32_t* channelType, double* seconds, const char* typeName = nullptr);
     // The CD drive whose letter is the path's first character (upper case only), and
     // its track count. The drive index is stored also when the drive has no disc.
     bool openCdDrive(const char* path, int32_t* drive, int32_t* tracks);

@@ -2,11 +2,13 @@
 #include <cstring>
 
 #include "lists/list_panel.h"
+#include "lists/open_file_dialog.h"
 #include "res/settings_dialog_ids.h"
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
 
-BOOL(WINAPI* openFileDialog)(OPENFILENAMEA* request) = GetOpenFileNameA;
+// A wallpaper whose name the code page cannot hold comes back by its short path.
+BOOL(WINAPI* openFileDialog)(OPENFILENAMEA* request) = openFileByOpenablePath;
 BOOL(WINAPI* fontDialog)(CHOOSEFONTA* request) = ChooseFontA;
 
 namespace {

@@ -1,0 +1,94 @@
+#include "lists/system_names.h"
+
+#include <cstring>
+#include <cwchar>
+
+#include "formats/cp932.h"
+#include "lists/text_util.h"
+
+namespace {
+
+// Room for any name or path the wide calls give here: two bytes per UTF-16 unit.
+constexpr int kWideLimit = 2 * MAX_PATH;
+
+const wchar_t* findDataShortName(const WIN32_FIND_DATAW& found) { return found.cAlternateFileName; }
+
+}  // namespace
+
+const wchar_t* (*shortNameOf)(const WIN32_FIND_DATAW& found) = findDataShortName;
+
+bool toCodePage(const wchar_t* wide, char* out, size_t capacity) {
+    if (capacity == 0) return false;
+    out[0] = '\0';
+    char text[2 * kWideLimit];
+    // The default conversion maps a letter the code page lacks to its closest one
+    // (é to e) and anything else to the default character.
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    if (n <= 0) return false;
+    const size_t length = size_t(n - 1);
+    const size_t copied = formats::cp932CopyCut(out, capacity, text, length);
+    wchar_t back[kWideLimit];
+    return copied == length && MultiByteToWideChar(CP_ACP, 0, text, -1, back, kWideLimit) > 0 &&
+           std::wcscmp(back, wide) == 0;
+}
+
+bool toWide(const char* text, wchar_t* out, size_t capacity) {
+    const int n = capacity ? MultiByteToWideChar(CP_ACP, 0, text, -1, out, int(capacity)) : 0;
+    if (n <= 0 && capacity) out[0] = L'\0';
+    return n > 0;
+}
+
+void namesOf(const WIN32_FIND_DATAW& found, ItemNames& out) {
+    out.openable = toCodePage(found.cFileName, out.shown, sizeof out.shown);
+    if (out.openable) {
+        std::memcpy(out.name, out.shown, sizeof out.name);
+        return;
+    }
+    const wchar_t* shortName = shortNameOf(found);
+    out.openable = shortName && shortName[0] && toCodePage(shortName, out.name, sizeof out.name);
+    if (!out.openable) std::memcpy(out.name, out.shown, sizeof out.name);
+}
+
+bool findItem(const char* path, FoundItem& out) {
+    wchar_t widePath[MAX_PATH];
+    WIN32_FIND_DATAW found;
+    if (!path || !toWide(path, widePath, MAX_PATH)) return false;
+    HANDLE search = FindFirstFileW(widePath, &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    out.attributes = found.dwFileAttributes;
+    const bool exact = toCodePage(found.cFileName, out.shown, sizeof out.shown);
+    copyText(out.longName, exact ? out.shown : "");
+    const wchar_t* shortName = shortNameOf(found);
+    if (!shortName || !toCodePage(shortName, out.shortName, sizeof out.shortName)) out.shortName[0] = '\0';
+    return true;
+}
+
+bool openablePath(const wchar_t* path, char (&out)[260]) {
+    if (toCodePage(path, out, sizeof out)) return true;
+    wchar_t shortPath[MAX_PATH];
+    const DWORD n = GetShortPathNameW(path, shortPath, MAX_PATH);
+    if (n > 0 && n < MAX_PATH && toCodePage(shortPath, out, sizeof out)) return true;
+    out[0] = '\0';
+    return false;
+}
+
+bool fullOpenablePath(const char* path, char (&out)[260]) {
+    wchar_t widePath[MAX_PATH], full[MAX_PATH], longPath[MAX_PATH];
+    out[0] = '\0';
+    if (!path || !toWide(path, widePath, MAX_PATH)) return false;
+    const DWORD n = GetFullPathNameW(widePath, MAX_PATH, full, nullptr);
+    if (n == 0 || n >= MAX_PATH) return false;
+    const DWORD m = GetLongPathNameW(full, longPath, MAX_PATH);
+    return m > 0 && m < MAX_PATH && openablePath(longPath, out);
+}
+
+void shownPath(const char* path, char (&out)[260]) {
+    wchar_t widePath[MAX_PATH], longPath[MAX_PATH];
+    const DWORD n = toWide(path, widePath, MAX_PATH) ? GetLongPathNameW(widePath, longPath, MAX_PATH) : 0;
+    if (n == 0 || n >= MAX_PATH) {
+        copyText(out, path);
+        return;
+    }
+    toCodePage(longPath, out, sizeof out);
+}
