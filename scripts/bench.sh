@@ -176,7 +176,14 @@ section_listing() {
   start_wine
   local dist
   dist=$(winpath "$build/dist")
-  QP_DIST="$dist" WINEPATH="$dist" wine "$build/tests/list_bench.exe" 2>/dev/null </dev/null | tr -d '\r'
+  local out
+  out=$(QP_DIST="$dist" WINEPATH="$dist" wine "$build/tests/list_bench.exe" 2>/dev/null </dev/null | tr -d '\r')
+  printf '%s\n' "$out"
+  goal "listing a folder of 10,000 files" \
+    "$(awk '/list a folder of 10,000 files/ { for (i = 1; i < NF; i++) if ($i == "median") print $(i + 1) }' <<<"$out")" \
+    ms below 200
+  goal "reading an M3U file of 10,000 songs" "$(awk '/entries a second/ { print $5 }' <<<"$out")" \
+    entries/s above 20000
   listing_startup
 }
 
@@ -219,10 +226,14 @@ PY
         tr -d '\r')
       runs+=("$line")
     done
-    printf '%s\n' "${runs[@]}" | sort -t= -k2 -g | sed -n 3p |
-      awk -v kind=$kind '{ split($1, t, "="); split($2, r, "="); split($3, m, "="); split($4, w, "=")
-        printf "listing: start-up, saved list %-5s median %7.1f ms  rows %5d  private %6.1f MiB  working set %6.1f MiB\n",
-          kind, t[2], r[2], m[2] / 1048576, w[2] / 1048576 }'
+    line=$(printf '%s\n' "${runs[@]}" | sort -t= -k2 -g | sed -n 3p)
+    awk -v kind=$kind '{ split($1, t, "="); split($2, r, "="); split($3, m, "="); split($4, w, "=")
+      printf "listing: start-up, saved list %-5s median %7.1f ms  rows %5d  private %6.1f MiB  working set %6.1f MiB\n",
+        kind, t[2], r[2], m[2] / 1048576, w[2] / 1048576 }' <<<"$line"
+    if [ $kind = full ]; then
+      goal "start-up with a saved list of 10,000 songs" "$(awk '{ split($1, t, "="); print t[2] }' <<<"$line")" \
+        ms below 500
+    fi
     rm -rf "$program"
   done
 }
