@@ -208,7 +208,8 @@ bool ListPanel::isPlayingRow(int list, int row) {
     if (list == ExplorerList) {
         if (playingList != ExplorerList || std::strcmp(playingDir, currentDir) != 0) return false;
         const ListEntry* entry = entryAt(explorerView, row);
-        if (!entry || std::strcmp(entry->name, playingName) != 0) return false;
+        // A name that cannot be opened may read like the playing one's.
+        if (!entry || entry->unopenable || std::strcmp(entry->name, playingName) != 0) return false;
         playingIndex = row;
         return true;
     }

@@ -2,16 +2,28 @@
 
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #include "formats/cp932.h"
 #include "lists/text_util.h"
 
 namespace {
 
-// Room for any name or path the wide calls give here: two bytes per UTF-16 unit.
+// Room for any name or path the wide calls give here, in UTF-16 units; its code page
+// text takes up to two bytes for each.
 constexpr int kWideLimit = 2 * MAX_PATH;
 
 const wchar_t* findDataShortName(const WIN32_FIND_DATAW& found) { return found.cAlternateFileName; }
+
+// The short name of the path's last component, which the system gives for the whole.
+bool lastShortName(const std::wstring& path, std::wstring& out) {
+    wchar_t shortPath[MAX_PATH];
+    const DWORD n = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return false;
+    const wchar_t* last = std::wcsrchr(shortPath, L'\\');
+    out = last ? last + 1 : shortPath;
+    return true;
+}
 
 }  // namespace
 
@@ -64,11 +76,26 @@ bool findItem(const char* path, FoundItem& out) {
     return true;
 }
 
+// Only the components the code page cannot hold go short: the rest of the path stays
+// as the user knows it, and as another machine may have it too.
 bool openablePath(const wchar_t* path, char (&out)[260]) {
     if (toCodePage(path, out, sizeof out)) return true;
-    wchar_t shortPath[MAX_PATH];
-    const DWORD n = GetShortPathNameW(path, shortPath, MAX_PATH);
-    if (n > 0 && n < MAX_PATH && toCodePage(shortPath, out, sizeof out)) return true;
+    std::wstring openable;
+    for (const wchar_t* start = path;;) {
+        const wchar_t* end = start + std::wcscspn(start, L"\\/");
+        std::wstring component(start, end);
+        char text[MAX_PATH];
+        if (!toCodePage(component.c_str(), text, sizeof text) && !lastShortName(std::wstring(path, end), component)) {
+            break;
+        }
+        openable += component;
+        if (*end == L'\0') {
+            if (toCodePage(openable.c_str(), out, sizeof out)) return true;
+            break;
+        }
+        openable += *end;
+        start = end + 1;
+    }
     out[0] = '\0';
     return false;
 }

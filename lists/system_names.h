@@ -43,7 +43,8 @@ struct FoundItem {
 bool findItem(const char* path, FoundItem& out);
 
 // A whole path as a code page path that opens the same item: the path itself when the
-// code page holds it, otherwise its short form. False, with out empty, when neither.
+// code page holds it, otherwise with the components it cannot hold by their short
+// names. False, with out empty, when there is no such path.
 bool openablePath(const wchar_t* path, char (&out)[260]);
 // A code page path made full and long (GetFullPathName, GetLongPathName), then
 // openable: the long form itself may hold letters the code page lacks. False, with out
