@@ -6,6 +6,7 @@
 #include "app/layout.h"
 #include "app/media_keys.h"
 #include "formats/cp932.h"
+#include "lists/system_names.h"
 #include "settings/settings.h"
 
 MainWindow* mainWindow = nullptr;
@@ -21,9 +22,13 @@ void computeExeDir(const char* programPath, char (&out)[260]) {
 }
 
 MainWindow::MainWindow() {
-    char program[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, program, sizeof program);
-    computeExeDir(program, exeDir);
+    // Wide: the code page name of a folder with letters it lacks names no folder, and
+    // every file of the program is found through this one.
+    wchar_t program[MAX_PATH] = {};
+    char openable[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    openablePath(program, openable);
+    computeExeDir(openable, exeDir);
 }
 
 MainWindow::~MainWindow() {

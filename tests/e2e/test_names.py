@@ -1,11 +1,13 @@
 """Names with letters code page 932 lacks, given to the shipped player on its command
 line: the rows show the system's closest text, the first song plays, and the saved list
-written at exit brings the same rows back at the next start."""
+written at exit brings the same rows back at the next start. And the player copied into
+a folder so named."""
 
 import os
+import shutil
 import unittest
 
-from player import Player, windows_path
+from player import DIST, Player, windows_path
 from test_playlist import write_wave
 
 
@@ -39,6 +41,25 @@ class CommandLineNamesTest(unittest.TestCase):
         self.player.start()
         self.assertEqual(self.player.playlist(), (rows, None), "the saved list at the next start")
         self.assertEqual(self.player.close(), (0, 0))
+
+
+class ProgramFolderNameTest(unittest.TestCase):
+    def test_the_player_runs_from_a_folder_so_named_and_writes_its_files_there(self):
+        player = Player()
+        self.addCleanup(shutil.rmtree, player.dir, True)
+        folder = os.path.join(player.dir, "Zoë Brücke")
+        shutil.copytree(DIST, folder)
+        player.dir, player.ini = folder, os.path.join(folder, "quorelplayer.ini")
+        self.addCleanup(player.cleanup)
+        song = os.path.join(folder, "song.wav")
+        write_wave(song, 4)
+
+        player.start([windows_path(song)])
+        self.assertEqual(player.playlist(), ([(b"song", b"0:04")], 4), "its libraries loaded")
+        self.assertEqual(player.close(), (0, 0))
+        self.assertTrue(os.path.exists(player.ini))
+        with open(os.path.join(folder, "temp.list"), "rb") as f:
+            self.assertTrue(f.read().startswith(b"#EXTM3U\r\n#EXTINF:4,song.wav\r\n"))
 
 
 if __name__ == "__main__":
