@@ -203,6 +203,7 @@ want_of() {
   if [ "$kind" = source ]; then
     s+=" pin ${source_pin[$pkg]}"$'\n'"configure: ${configure_common[*]}"
     s+=$'\n'"$(declare -f unpack_source apply_patches)"
+    [ -z "$(own_patches "$pkg")" ] || s+=$'\n'"our patches:"$'\n'"$(cat $(own_patches "$pkg"))"
   else
     s+=" pin ${package_pin[$pkg]}"
   fi
@@ -360,6 +361,23 @@ unpack_source() {
   apply_patches "$dir"
 }
 
+# Our fixes of faults that the project's own runs found in a library, applied after
+# Debian's: scripts/patches/PKG/*.patch, in name order.
+own_patches() {
+  local p
+  for p in "$root/scripts/patches/$1"/*.patch; do [ ! -e "$p" ] || echo "$p"; done
+}
+
+apply_own_patches() {
+  local dir=$2 p
+  for p in $(own_patches "$1"); do
+    echo "applying ${p#"$root"/}"
+    patch -d "$dir" -s -t -N -F 0 -E -u --no-backup-if-mismatch -r - -p1 -i "$p" ||
+      { echo "${p#"$root"/} does not apply"; return 1; }
+    own=$((own + 1))
+  done
+}
+
 # Sets $patches to how many were applied.
 apply_patches() {
   local dir=$1 p opt
@@ -435,8 +453,12 @@ for lib in "${libs[@]}"; do
     unpack_source "$pkg" "$work/$lib/src" "$version" >> "$log" 2>&1 ||
       { tail -n 20 "$log" >&2; die "$lib: unpacking $pkg $version failed (log: ${log#"$root"/})"; }
     dir=$work/$lib/src
+    own=0
+    apply_own_patches "$pkg" "$dir" >> "$log" 2>&1 ||
+      { tail -n 20 "$log" >&2; die "$lib: a patch of ours does not apply (log: ${log#"$root"/})"; }
     extra=" (sources $(elapsed "$t")"
     [ "$patches" -gt 0 ] && extra+=", $patches Debian patches"
+    [ "$own" -gt 0 ] && extra+=", $own of ours"
     extra+=")"
   else
     resolve_package "$pkg"

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The long reliability runs under Wine, whose short versions are tests: figures printed,
+# and every finding. `reliability.sh` runs every section, `reliability.sh NAME...` the
+# ones named. The fuzz runs of the readers are scripts/fuzz.sh.
+#
+# The build folder and the Wine prefix are build/win32 and build/wineprefix unless
+# QP_BUILD and QP_WINEPREFIX name others; the media are the build folder's fixtures.
+#
+# hostile: QP_HOSTILE_FILES (default 10,000) damaged media files through the audio
+# library (stream and music, decoded to the end) and the component libraries, seed
+# QP_HOSTILE_SEED (default 1). A crash ends its program at that file; the run goes on
+# from the next one. Findings are kept under the build folder's hostile-media/findings.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+build=${QP_BUILD:-build/win32}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "reliability: $build is not a configured Windows build folder (scripts/build.sh makes build/win32)" >&2
+  exit 2
+fi
+fixtures=$(sed -n 's/^FIXTURE_DIR:PATH=//p' "$build/CMakeCache.txt")
+winpath() { echo "Z:$(realpath "$1")" | tr / '\\'; }
+dist=$(winpath "$build/dist")
+
+source scripts/wine-env.sh
+source scripts/display.sh
+[ -z "${QP_WINEPREFIX:-}" ] || export WINEPREFIX=$(realpath "$QP_WINEPREFIX")
+started=
+start_wine() {
+  [ -z "$started" ] || return 0
+  qp_make_prefix
+  [ -n "${DISPLAY:-}" ] || qp_start_xvfb
+  qp_start_wineserver
+  started=1
+}
+stop_wine() {
+  qp_stop_wineserver
+  qp_stop_xvfb
+}
+trap stop_wine EXIT
+
+# ---------------------------------------------------------------------------- hostile
+hostile() {
+  local files=${QP_HOSTILE_FILES:-10000} seed=${QP_HOSTILE_SEED:-1}
+  local work=$build/hostile-media first=0 out rc last findings=0
+  cmake --build "$build" --target hostile_media >/dev/null
+  bash tests/fixtures/make.sh "$fixtures" >/dev/null
+  start_wine
+  rm -rf "$work"
+  mkdir -p "$work"
+  echo "hostile: $files damaged files, seed $seed"
+  while [ "$first" -lt "$files" ]; do
+    rc=0
+    out=$(QP_DIST="$dist" WINEPATH="$dist" wine "$build/tests/hostile_media.exe" "$(winpath "$fixtures")" \
+      "$(winpath "$work")" --first "$first" --count $((files - first)) --seed "$seed" </dev/null 2>/dev/null) || rc=$?
+    printf '%s\n' "$out" | sed 's/^/  /'
+    findings=$((findings + $(printf '%s\n' "$out" | grep -c '^FINDING' || true)))
+    [ "$rc" -ge 2 ] || break
+    # A crash or a hang ended the program at the file it names: go on after it.
+    last=$(printf '%s\n' "$out" | sed -n 's/^FINDING.*\\case0*\([0-9][0-9]*\)\..*/\1/p' | tail -1)
+    [ -n "$last" ] || { echo "  the program ended (code $rc) without naming a file"; findings=$((findings + 1)); break; }
+    first=$((last + 1))
+  done
+  echo "hostile: $findings findings"
+  [ "$findings" = 0 ]
+}
+
+sections=("$@")
+[ ${#sections[@]} -gt 0 ] || sections=(hostile)
+status=0
+for section in "${sections[@]}"; do
+  case $section in
+    hostile) hostile || status=1 ;;
+    *) echo "reliability: no section $section" >&2; status=2 ;;
+  esac
+done
+exit $status
