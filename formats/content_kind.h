@@ -18,7 +18,10 @@ enum class ContentKind : uint8_t {
     aiff,      // FORM AIFF or AIFC
     flac,      // "fLaC", at the start or behind an ID3v2 tag
     module,    // a tracker module (MOD, S3M, XM, IT, MTM, MO3)
-    ogg,       // an Ogg page
+    ogg,       // an Ogg page (Vorbis, if anything: its reader tells)
+    opus,      // an Ogg stream whose first packet is an Opus header
+    mp4,       // an MP4 file (a file-type box first)
+    wavpack,   // a WavPack block, at the start or behind an ID3v2 tag
 };
 
 // The module check comes before Ogg and unmarked data: a module may hold MP3 or Vorbis

@@ -9,9 +9,12 @@
 #include "formats/aiff.h"
 #include "formats/content_kind.h"
 #include "formats/flac_meta.h"
+#include "formats/mp4.h"
 #include "formats/mpeg_audio.h"
+#include "formats/ogg_opus.h"
 #include "formats/ogg_vorbis.h"
 #include "formats/riff.h"
+#include "formats/wavpack.h"
 
 namespace mp3infp {
 namespace {
@@ -110,6 +113,35 @@ bool readFlacTags(formats::ByteSource& file, TagSet& out) {
     return true;
 }
 
+bool readOpusTags(formats::ByteSource& file, TagSet& out) {
+    formats::OggOpusInfo opus;
+    if (!formats::readOggOpus(file, opus, true)) return false;
+    out.type = kMp3infpOggOpus;
+    if (opus.hasComments) addVorbisValues(opus.comments, out);
+    return true;
+}
+
+bool readMp4FileTags(formats::ByteSource& file, TagSet& out) {
+    formats::Mp4Info mp4;
+    if (!formats::readMp4(file, mp4)) return false;
+    out.type = kMp3infpMp4;
+    addMp4Values(mp4.tags, out);
+    return true;
+}
+
+// An APE tag at the end, where WavPack's tools write it; an ID3v1 tag fills in.
+bool readWavpackTags(formats::ByteSource& file, TagSet& out) {
+    formats::WavpackInfo wavpack;
+    if (!formats::readWavpack(file, wavpack)) return false;
+    out.type = kMp3infpWavpack;
+    formats::Id3v1Tag v1;
+    bool hasV1 = formats::readId3v1Tag(file, v1);
+    formats::ApeTag ape;
+    if (formats::readApeTag(file, file.size() - (hasV1 ? formats::kId3v1Size : 0), ape)) addApeValues(ape, "", out);
+    if (hasV1) addId3v1Values(v1, "", out);
+    return true;
+}
+
 }  // namespace
 
 bool readFileTags(formats::ByteSource& file, TagSet& out) {
@@ -133,6 +165,15 @@ bool readFileTags(formats::ByteSource& file, TagSet& out) {
         break;
     case formats::ContentKind::unmarked:
         known = readMpegTags(file, out);
+        break;
+    case formats::ContentKind::opus:
+        known = readOpusTags(file, out);
+        break;
+    case formats::ContentKind::mp4:
+        known = readMp4FileTags(file, out);
+        break;
+    case formats::ContentKind::wavpack:
+        known = readWavpackTags(file, out);
         break;
     case formats::ContentKind::midi:
     case formats::ContentKind::module:

@@ -8,7 +8,8 @@
 //     INFO list of a RIFF-MP3 file, "_APE" APE (either version);
 //   2 RIFF WAVE: "INAM", "IART", "IENG", "IPRD" from the INFO list (an "id3 " chunk
 //     fills in title, artist and album the list lacks);
-//   5 AIFF, 7 Ogg Vorbis, 8 FLAC: "INAM", "IART", "IPRD", "TRACK".
+//   5 AIFF, 7 Ogg Vorbis and Ogg Opus, 8 FLAC and WavPack: "INAM", "IART", "IPRD", "TRACK";
+//   9 MP4: "INAM", "IART", "IPRD", "TRACK1" (the track number of its track pair).
 // Names: INAM title, IART artist, IENG engineer (RIFF INFO only), IPRD album, TRACK track
 // number as text. A tag kind counts as present when it holds at least one of them.
 // Every text is NUL-terminated code page 932, owned by the library until the next load.
@@ -22,7 +23,10 @@ enum Mp3infpFileType : DWORD {
     kMp3infpWave = 2,
     kMp3infpAiff = 5,
     kMp3infpOggVorbis = 7,
+    kMp3infpOggOpus = kMp3infpOggVorbis,
     kMp3infpFlac = 8,
+    kMp3infpWavpack = kMp3infpFlac,
+    kMp3infpMp4 = 9,
 };
 
 enum Mp3infpTagKind : DWORD {

@@ -101,4 +101,13 @@ bool addVorbisValues(const formats::VorbisComments& comments, TagSet& set) {
     return out.added();
 }
 
+bool addMp4Values(const formats::Mp4Tags& tags, TagSet& set) {
+    ValueWriter out(set, "");
+    out.put("INAM", cp932FromUtf8(tags.title));
+    out.put("IART", cp932FromUtf8(tags.artist));
+    out.put("IPRD", cp932FromUtf8(tags.album));
+    out.put("TRACK1", tags.track ? std::to_string(tags.track) : std::string());
+    return out.added();
+}
+
 }  // namespace mp3infp

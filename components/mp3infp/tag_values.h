@@ -10,6 +10,7 @@
 #include "formats/ape_tag.h"
 #include "formats/id3v1.h"
 #include "formats/id3v2.h"
+#include "formats/mp4_tags.h"
 #include "formats/riff_info.h"
 #include "formats/vorbis_comment.h"
 
@@ -21,5 +22,7 @@ bool addApeValues(const formats::ApeTag& tag, const std::string& suffix, TagSet&
 bool addRiffInfoValues(const std::vector<formats::RiffInfoItem>& items, const std::string& suffix,
                        TagSet& set);
 bool addVorbisValues(const formats::VorbisComments& comments, TagSet& set);
+// The track number goes by "TRACK1", as the names of MP4 files have it.
+bool addMp4Values(const formats::Mp4Tags& tags, TagSet& set);
 
 }  // namespace mp3infp

@@ -8,12 +8,15 @@
 #include "formats/aiff.h"
 #include "formats/content_kind.h"
 #include "formats/flac_meta.h"
+#include "formats/mp4.h"
 #include "formats/mpeg_audio.h"
+#include "formats/ogg_opus.h"
 #include "formats/ogg_vorbis.h"
 #include "formats/riff_mp3.h"
 #include "formats/smf.h"
 #include "formats/tracker_module.h"
 #include "formats/wave.h"
+#include "formats/wavpack.h"
 
 namespace sinku {
 
@@ -63,13 +66,49 @@ bool describeOgg(ByteSource& file, FileDescription& out) {
     return true;
 }
 
+// The average over the file: what a listener reads as the rate of a coded stream.
+uint64_t averageBits(uint64_t bytes, double seconds) { return seconds > 0 ? uint64_t(double(bytes) * 8 / seconds) : 0; }
+
 bool describeFlac(ByteSource& file, FileDescription& out) {
     FlacInfo info;
     if (!readFlac(file, info, false)) return false;
     out.fileFormat = kFileFormatFlac;
     out.seconds = info.seconds();
-    uint64_t bits = out.seconds > 0 ? uint64_t(double(file.size() - info.audioOffset) * 8 / out.seconds) : 0;
+    uint64_t bits = averageBits(file.size() - info.audioOffset, out.seconds);
     formatRatesText(info.streamInfo.sampleRate, bits, bits == 0, out.formatText, sizeof out.formatText);
+    return true;
+}
+
+// Opus decodes at 48 kHz whatever the recording's rate was.
+bool describeOpus(ByteSource& file, FileDescription& out) {
+    OggOpusInfo info;
+    if (!readOggOpus(file, info, false)) return false;
+    out.fileFormat = kFileFormatOpus;
+    out.seconds = info.seconds();
+    uint64_t bits = averageBits(file.size(), out.seconds);
+    formatRatesText(kOpusRate, bits, bits == 0, out.formatText, sizeof out.formatText);
+    return true;
+}
+
+bool describeMp4(ByteSource& file, FileDescription& out) {
+    Mp4Info info;
+    if (!readMp4(file, info) || info.track.codec == Mp4Codec::unknown) return false;
+    const Mp4AudioTrack& track = info.track;
+    out.fileFormat = track.codec == Mp4Codec::aac ? kFileFormatAac : kFileFormatAlac;
+    out.seconds = info.seconds();
+    uint64_t bits = averageBits(track.samples.totalBytes(), double(track.samples.totalDuration()) / track.timescale);
+    formatRatesText(track.sampleRate ? track.sampleRate : track.timescale, bits, bits == 0, out.formatText,
+                    sizeof out.formatText);
+    return true;
+}
+
+bool describeWavpack(ByteSource& file, FileDescription& out) {
+    WavpackInfo info;
+    if (!readWavpack(file, info)) return false;
+    out.fileFormat = kFileFormatWavpack;
+    out.seconds = info.seconds();
+    uint64_t bits = averageBits(file.size() - info.streamOffset, out.seconds);
+    formatRatesText(info.sampleRate, bits, bits == 0, out.formatText, sizeof out.formatText);
     return true;
 }
 
@@ -130,6 +169,12 @@ bool describeAny(ByteSource& file, FileDescription& out) {
         break;
     case ContentKind::module:
         return describeModule(file, out);
+    case ContentKind::opus:
+        return describeOpus(file, out);
+    case ContentKind::mp4:
+        return describeMp4(file, out);
+    case ContentKind::wavpack:
+        return describeWavpack(file, out);
     default:
         break;
     }

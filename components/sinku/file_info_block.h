@@ -17,6 +17,10 @@ enum FileFormatCode : int32_t {
     kFileFormatAiff = 120,       // AIFF and AIFF-C
     kFileFormatOggVorbis = 121,
     kFileFormatFlac = 122,
+    kFileFormatOpus = 123,       // Ogg Opus
+    kFileFormatAac = 124,        // AAC in MP4
+    kFileFormatAlac = 125,       // Apple Lossless in MP4
+    kFileFormatWavpack = 126,
     kFileFormatMod = 130,        // tracker modules
     kFileFormatS3m = 131,
     kFileFormatXm = 132,

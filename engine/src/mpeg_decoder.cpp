@@ -134,8 +134,13 @@ private:
     bool ended_ = false;
 };
 
-// MPEG audio has no signature: any file but a module may be it.
-bool probeMpeg(formats::ContentKind kind) { return kind != formats::ContentKind::module; }
+// MPEG audio has no signature: any file may be it but a module and the kinds whose
+// signature names a format of the plug-ins, whose coded bytes can look like frames.
+bool probeMpeg(formats::ContentKind kind) {
+    using formats::ContentKind;
+    return kind != ContentKind::module && kind != ContentKind::opus && kind != ContentKind::mp4 &&
+           kind != ContentKind::wavpack;
+}
 
 std::unique_ptr<Decoder> openMpeg(SourcePtr& source, DWORD flags) {
     // libmpg123 finds frames in almost anything; three frames in a row must come first.

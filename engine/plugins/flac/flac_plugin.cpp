@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "bass.h"
-#include "pcm/sample_convert.h"
+#include "common/plugin_source.h"
 #include "formats/sample_limits.h"
-#include "platform/entry_barrier.h"
+#include "pcm/sample_convert.h"
 #include "src/all_bits.h"
 
 namespace {
@@ -20,195 +20,189 @@ constexpr unsigned kMaxChannels = 8;
 const BASS_PLUGINFORM kFormats[] = {{kFlacCtype, "FLAC", "*.flac;*.fla"}};
 const BASS_PLUGININFO kInfo = {0x02030000, 1, kFormats};
 
-struct FlacSource {
-    BASS_FILE_ACCESS file = {};
-    QWORD offset = 0;
-    FLAC__StreamDecoder* decoder = nullptr;
-    unsigned channels = 0;
-    unsigned bits = 0;
-    unsigned rate = 0;
-    QWORD totalFrames = 0;
-    QWORD position = 0;         // frames delivered since the start
-    bool failed = false;        // a frame that does not fit the stream's format
-    bool atEnd = false;
-    std::vector<int16_t> pending;  // decoded, not yet delivered
-    size_t pendingOffset = 0;   // in samples
-
-    ~FlacSource() {
-        if (decoder) FLAC__stream_decoder_delete(decoder);
+class FlacSource final : public plugin::PluginSource {
+public:
+    explicit FlacSource(const BASS_FILE_ACCESS& file) : file_(file) {}
+    ~FlacSource() override {
+        if (decoder_) FLAC__stream_decoder_delete(decoder_);
     }
+    bool open();
+
+protected:
+    DWORD decode(short* out, DWORD frames) override;
+    bool moveTo(QWORD frame) override;
+
+private:
+    static FLAC__StreamDecoderReadStatus onRead(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                                void* data);
+    static FLAC__StreamDecoderSeekStatus onSeek(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data);
+    static FLAC__StreamDecoderTellStatus onTell(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data);
+    static FLAC__StreamDecoderLengthStatus onLength(const FLAC__StreamDecoder*, FLAC__uint64* length, void* data);
+    static FLAC__bool onEof(const FLAC__StreamDecoder*, void* data);
+    static FLAC__StreamDecoderWriteStatus onWrite(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                                  const FLAC__int32* const samples[], void* data);
+    static void onMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* data);
+    static void onError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {
+        // A damaged frame is skipped by libFLAC; the stream goes on after it.
+    }
+    void dropPending() {
+        pending_.clear();
+        pendingOffset_ = 0;
+    }
+
+    plugin::FileCursor file_;
+    FLAC__StreamDecoder* decoder_ = nullptr;
+    unsigned channels_ = 0;
+    unsigned bits_ = 0;
+    unsigned rate_ = 0;
+    QWORD totalFrames_ = 0;
+    bool failed_ = false;        // a frame that does not fit the stream's format
+    bool atEnd_ = false;
+    std::vector<int16_t> pending_;  // decoded, not yet delivered
+    size_t pendingOffset_ = 0;      // in samples
 };
 
-FLAC__StreamDecoderReadStatus onRead(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data) {
+FLAC__StreamDecoderReadStatus FlacSource::onRead(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
+                                                 void* data) {
     auto& s = *static_cast<FlacSource*>(data);
     if (*bytes == 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
-    DWORD ask = *bytes > 0x100000 ? 0x100000 : DWORD(*bytes);
-    DWORD got = s.file.read(s.file.file, s.offset, buffer, ask);
-    s.offset += got;
-    *bytes = got;
-    return got ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+    *bytes = s.file_.read(buffer, *bytes > 0x100000 ? 0x100000 : *bytes);
+    return *bytes ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
 }
 
-FLAC__StreamDecoderSeekStatus onSeek(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data) {
+FLAC__StreamDecoderSeekStatus FlacSource::onSeek(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data) {
     auto& s = *static_cast<FlacSource*>(data);
-    if (offset > s.file.size(s.file.file)) return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
-    s.offset = offset;
+    if (offset > s.file_.size() || !s.file_.seek(int64_t(offset), SEEK_SET))
+        return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
     return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
 }
 
-FLAC__StreamDecoderTellStatus onTell(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data) {
-    *offset = static_cast<FlacSource*>(data)->offset;
+FLAC__StreamDecoderTellStatus FlacSource::onTell(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data) {
+    *offset = static_cast<FlacSource*>(data)->file_.tell();
     return FLAC__STREAM_DECODER_TELL_STATUS_OK;
 }
 
-FLAC__StreamDecoderLengthStatus onLength(const FLAC__StreamDecoder*, FLAC__uint64* length, void* data) {
-    auto& s = *static_cast<FlacSource*>(data);
-    *length = s.file.size(s.file.file);
+FLAC__StreamDecoderLengthStatus FlacSource::onLength(const FLAC__StreamDecoder*, FLAC__uint64* length, void* data) {
+    *length = static_cast<FlacSource*>(data)->file_.size();
     return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
 }
 
-FLAC__bool onEof(const FLAC__StreamDecoder*, void* data) {
+FLAC__bool FlacSource::onEof(const FLAC__StreamDecoder*, void* data) {
     auto& s = *static_cast<FlacSource*>(data);
-    return s.offset >= s.file.size(s.file.file);
+    return s.file_.tell() >= s.file_.size();
 }
 
-FLAC__StreamDecoderWriteStatus onWrite(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
-                                       const FLAC__int32* const samples[], void* data) {
+FLAC__StreamDecoderWriteStatus FlacSource::onWrite(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                                   const FLAC__int32* const samples[], void* data) {
     auto& s = *static_cast<FlacSource*>(data);
-    if (frame->header.channels != s.channels || frame->header.bits_per_sample != s.bits) {
-        s.failed = true;
+    if (frame->header.channels != s.channels_ || frame->header.bits_per_sample != s.bits_) {
+        s.failed_ = true;
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }
     size_t blocksize = frame->header.blocksize;
-    size_t base = s.pending.size();
+    size_t base = s.pending_.size();
     // Called from inside libFLAC, whose C frames nothing may be thrown through.
     try {
-        s.pending.resize(base + blocksize * s.channels);
+        s.pending_.resize(base + blocksize * s.channels_);
     } catch (...) {
-        s.failed = true;
+        s.failed_ = true;
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }
-    int16_t* out = s.pending.data() + base;
+    int16_t* out = s.pending_.data() + base;
     for (size_t i = 0; i < blocksize; ++i)
-        for (unsigned c = 0; c < s.channels; ++c)
-            *out++ = engine::integerTo16(samples[c][i], s.bits);
+        for (unsigned c = 0; c < s.channels_; ++c) *out++ = engine::integerTo16(samples[c][i], s.bits_);
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
-void onMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* data) {
+void FlacSource::onMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* data) {
     auto& s = *static_cast<FlacSource*>(data);
     if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO) return;
-    s.channels = metadata->data.stream_info.channels;
-    s.bits = metadata->data.stream_info.bits_per_sample;
-    s.rate = metadata->data.stream_info.sample_rate;
-    s.totalFrames = metadata->data.stream_info.total_samples;
+    s.channels_ = metadata->data.stream_info.channels;
+    s.bits_ = metadata->data.stream_info.bits_per_sample;
+    s.rate_ = metadata->data.stream_info.sample_rate;
+    s.totalFrames_ = metadata->data.stream_info.total_samples;
 }
 
-void onError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {
-    // A damaged frame is skipped by libFLAC; the stream goes on after it.
+bool FlacSource::open() {
+    decoder_ = FLAC__stream_decoder_new();
+    bool ok = decoder_ &&
+              FLAC__stream_decoder_init_stream(decoder_, onRead, onSeek, onTell, onLength, onEof, onWrite, onMetadata,
+                                               onError, this) == FLAC__STREAM_DECODER_INIT_STATUS_OK &&
+              FLAC__stream_decoder_process_until_end_of_metadata(decoder_) && channels_ >= 1 &&
+              channels_ <= kMaxChannels && bits_ >= 4 && bits_ <= 32 && rate_ > 0 &&
+              rate_ <= formats::kMaxSampleRate;
+    if (!ok) return false;
+    format.freq = rate_;
+    format.chans = channels_;
+    format.ctype = kFlacCtype;
+    format.origres = bits_;
+    // The stream information's count is the length announced; a block without one leaves
+    // the length unknown.
+    format.frames = totalFrames_ ? totalFrames_ : kAllBits<QWORD>;
+    return true;
 }
 
-void dropPending(FlacSource& s) {
-    s.pending.clear();
-    s.pendingOffset = 0;
-}
-
-DWORD readFrames(FlacSource& s, short* out, DWORD frames) {
-    // The stream information's count is the length announced: frames beyond it are not
-    // delivered, so the length holds.
-    if (s.totalFrames != kAllBits<QWORD> && frames > s.totalFrames - s.position)
-        frames = DWORD(s.totalFrames - s.position);
-    size_t wanted = size_t(frames) * s.channels;
+DWORD FlacSource::decode(short* out, DWORD frames) {
+    size_t wanted = size_t(frames) * channels_;
     size_t done = 0;
-    while (done < wanted && !s.atEnd) {
-        if (s.pendingOffset == s.pending.size()) {
-            dropPending(s);
+    while (done < wanted && !atEnd_) {
+        if (pendingOffset_ == pending_.size()) {
+            dropPending();
             // One frame (or metadata block) at a time; the end of the stream or a frame
             // that does not fit ends the source.
-            if (s.failed || FLAC__stream_decoder_get_state(s.decoder) == FLAC__STREAM_DECODER_END_OF_STREAM ||
-                !FLAC__stream_decoder_process_single(s.decoder))
-                s.atEnd = s.pending.empty();
+            if (failed_ || FLAC__stream_decoder_get_state(decoder_) == FLAC__STREAM_DECODER_END_OF_STREAM ||
+                !FLAC__stream_decoder_process_single(decoder_))
+                atEnd_ = pending_.empty();
             continue;
         }
-        size_t take = s.pending.size() - s.pendingOffset;
+        size_t take = pending_.size() - pendingOffset_;
         if (take > wanted - done) take = wanted - done;
-        std::memcpy(out + done, s.pending.data() + s.pendingOffset, take * 2);
-        s.pendingOffset += take;
+        std::memcpy(out + done, pending_.data() + pendingOffset_, take * 2);
+        pendingOffset_ += take;
         done += take;
     }
-    s.position += done / s.channels;
-    return DWORD(done / s.channels);
+    return DWORD(done / channels_);
 }
 
-DWORD CALLBACK readFlac(void* source, short* out, DWORD frames) {
-    return entryBarrier(DWORD(0), [&] { return readFrames(*static_cast<FlacSource*>(source), out, frames); });
-}
-
-BOOL seekFrame(FlacSource& s, QWORD frame) {
-    if (frame > s.totalFrames) return FALSE;
-    dropPending(s);
-    s.atEnd = frame == s.totalFrames;  // libFLAC does not seek to the very end
+bool FlacSource::moveTo(QWORD frame) {
+    dropPending();
+    atEnd_ = false;
     // The decoder hands over the frame that holds the target from the target on.
-    if (!s.atEnd && !FLAC__stream_decoder_seek_absolute(s.decoder, frame)) {
-        FLAC__stream_decoder_flush(s.decoder);
-        dropPending(s);
-        return FALSE;
+    if (!FLAC__stream_decoder_seek_absolute(decoder_, frame)) {
+        FLAC__stream_decoder_flush(decoder_);
+        dropPending();
+        return false;
     }
-    s.position = frame;
-    return TRUE;
+    return true;
 }
 
-BOOL CALLBACK seekFlac(void* source, QWORD frame) {
-    return entryBarrier<BOOL>(FALSE, [&] { return seekFrame(*static_cast<FlacSource*>(source), frame); });
-}
-
-void CALLBACK closeFlac(void* source) { delete static_cast<FlacSource*>(source); }
-
-const BASS_SOURCE_FUNCS kFuncs = {readFlac, seekFlac, closeFlac};
-
-bool hasFlacMagic(const BASS_FILE_ACCESS* file) {
+bool hasFlacMagic(const BASS_FILE_ACCESS& file) {
     // "fLaC", perhaps after an ID3v2 tag that some tools put in front.
     unsigned char head[10];
-    if (file->read(file->file, 0, head, 10) != 10) return false;
+    if (file.read(file.file, 0, head, 10) != 10) return false;
     QWORD at = 0;
     if (std::memcmp(head, "ID3", 3) == 0) {
-        at = 10 + ((QWORD(head[6] & 0x7F) << 21) | (QWORD(head[7] & 0x7F) << 14) |
-                   (QWORD(head[8] & 0x7F) << 7) | (head[9] & 0x7F));
+        at = 10 + ((QWORD(head[6] & 0x7F) << 21) | (QWORD(head[7] & 0x7F) << 14) | (QWORD(head[8] & 0x7F) << 7) |
+                   (head[9] & 0x7F));
         if (head[5] & 0x10) at += 10;
     }
     unsigned char magic[4];
-    return file->read(file->file, at, magic, 4) == 4 && std::memcmp(magic, "fLaC", 4) == 0;
+    return file.read(file.file, at, magic, 4) == 4 && std::memcmp(magic, "fLaC", 4) == 0;
 }
 
-void* openSource(const BASS_FILE_ACCESS* file, BASS_SOURCE_FORMAT* format, const BASS_SOURCE_FUNCS** funcs) {
-    if (!file || !format || !funcs || !hasFlacMagic(file)) return nullptr;
-    std::unique_ptr<FlacSource> s(new FlacSource);
-    s->file = *file;
-    s->decoder = FLAC__stream_decoder_new();
-    bool ok = s->decoder &&
-              FLAC__stream_decoder_init_stream(s->decoder, onRead, onSeek, onTell, onLength, onEof, onWrite,
-                                               onMetadata, onError, s.get()) == FLAC__STREAM_DECODER_INIT_STATUS_OK &&
-              FLAC__stream_decoder_process_until_end_of_metadata(s->decoder) && s->channels >= 1 &&
-              s->channels <= kMaxChannels && s->bits >= 4 && s->bits <= 32 && s->rate > 0 &&
-              s->rate <= formats::kMaxSampleRate;
-    if (!ok) return nullptr;
-    format->freq = s->rate;
-    format->chans = s->channels;
-    format->ctype = kFlacCtype;
-    format->origres = s->bits;
-    // A stream information block without a sample count leaves the length unknown.
-    format->frames = s->totalFrames ? s->totalFrames : kAllBits<QWORD>;
-    if (!s->totalFrames) s->totalFrames = kAllBits<QWORD>;
-    *funcs = &kFuncs;
-    return s.release();
+std::unique_ptr<plugin::PluginSource> openFlac(const BASS_FILE_ACCESS& file, DWORD) {
+    if (!hasFlacMagic(file)) return nullptr;
+    auto source = std::make_unique<FlacSource>(file);
+    if (!source->open()) return nullptr;
+    return source;
 }
 
-void* CALLBACK openFlac(const BASS_FILE_ACCESS* file, DWORD, BASS_SOURCE_FORMAT* format,
-                        const BASS_SOURCE_FUNCS** funcs) {
-    return entryBarrier<void*>(nullptr, [&] { return openSource(file, format, funcs); });
+void* CALLBACK open(const BASS_FILE_ACCESS* file, DWORD flags, BASS_SOURCE_FORMAT* format,
+                    const BASS_SOURCE_FUNCS** funcs) {
+    return plugin::openSource(openFlac, file, flags, format, funcs);
 }
 
-const BASS_PLUGIN_ENTRY kEntry = {BASS_PLUGIN_ABI, &kInfo, openFlac};
+const BASS_PLUGIN_ENTRY kEntry = {BASS_PLUGIN_ABI, &kInfo, open};
 
 }  // namespace
 

@@ -1,0 +1,169 @@
+// The MP4 plug-in: AAC and Apple Lossless in MP4 files (.m4a, .mp4, .m4b), read by our
+// own MP4 reader and decoded by libavcodec. Gapless: only the part of the track that the
+// edit list (or the iTunes gapless note) says is heard is delivered, so the encoder's
+// delay and padding never reach the output; seeking is exact to the sample, decoding
+// from a packet or two before the target so that AAC's overlapping frames are whole.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "bass.h"
+#include "common/plugin_source.h"
+#include "formats/mp4.h"
+#include "mp4/av_decoder.h"
+
+namespace {
+
+constexpr DWORD kAacCtype = 0x10B00;
+constexpr DWORD kAlacCtype = 0x10E00;
+constexpr uint32_t kMaxChannels = 8;
+// AAC frames overlap their neighbours by half; SBR's filters reach a little further.
+constexpr size_t kAacPreroll = 2;
+// Packets decoded at open before the decoder must have named its output format.
+constexpr size_t kFormatProbePackets = 16;
+
+// The second row names Apple Lossless's code, so that its streams show their own name.
+const BASS_PLUGINFORM kFormats[] = {{kAacCtype, "AAC", "*.m4a;*.mp4;*.m4b"}, {kAlacCtype, "Apple Lossless", "*.m4a"}};
+const BASS_PLUGININFO kInfo = {0x02030000, 2, kFormats};
+
+class Mp4Source final : public plugin::PluginSource {
+public:
+    explicit Mp4Source(const BASS_FILE_ACCESS& file) : file_(file) {}
+
+    bool open() {
+        if (!formats::readMp4(file_, info_) || !decoder_.open(info_.track.codec, info_.track.decoderConfig))
+            return false;
+        // The output format is the decoder's: implicit SBR doubles the rate the
+        // configuration names, and only decoding tells.
+        plugin::DecodedFrame first;
+        bool found = false;
+        for (next_ = 0; next_ < kFormatProbePackets && !found && sendNext(); ) found = decoder_.receive(first);
+        if (!found || first.channels == 0 || first.channels > kMaxChannels || first.rate == 0) return false;
+        rate_ = first.rate;
+        channels_ = first.channels;
+        formats::Mp4PlaySpan span = info_.playSpan();
+        spanStart_ = toOutput(span.start);
+        const bool aac = info_.track.codec == formats::Mp4Codec::aac;
+        format.freq = rate_;
+        format.chans = channels_;
+        format.ctype = aac ? kAacCtype : kAlacCtype;
+        format.origres = aac ? 0 : info_.track.bitsPerSample;
+        format.frames = toOutput(span.start + span.length) - spanStart_;
+        preroll_ = aac ? kAacPreroll : 0;
+        return format.frames > 0 && moveTo(0);
+    }
+
+protected:
+    DWORD decode(short* out, DWORD frames) override {
+        DWORD done = 0;
+        while (done < frames) {
+            if (pendingAt_ == pending_.size()) {
+                if (!refill()) break;
+                continue;
+            }
+            size_t take = std::min<size_t>(pending_.size() - pendingAt_, size_t(frames - done) * channels_);
+            std::copy_n(pending_.begin() + ptrdiff_t(pendingAt_), take, out + size_t(done) * channels_);
+            pendingAt_ += take;
+            done += DWORD(take / channels_);
+        }
+        return done;
+    }
+
+    bool moveTo(QWORD frame) override {
+        decoder_.flush();
+        pending_.clear();
+        pendingAt_ = 0;
+        ended_ = drained_ = false;
+        wanted_ = spanStart_ + frame;
+        size_t at = info_.track.samples.indexAt(toMedia(wanted_));
+        next_ = at > preroll_ ? at - preroll_ : 0;
+        return true;
+    }
+
+private:
+    uint64_t toOutput(uint64_t media) const {
+        return rate_ == info_.track.timescale ? media : uint64_t(double(media) * rate_ / info_.track.timescale);
+    }
+    uint64_t toMedia(uint64_t output) const {
+        return rate_ == info_.track.timescale ? output : uint64_t(double(output) * info_.track.timescale / rate_);
+    }
+
+    // The next packet to the decoder, or the end once they are all sent; false when
+    // nothing is left to send.
+    bool sendNext() {
+        const formats::Mp4SampleTable& samples = info_.track.samples;
+        while (next_ < samples.count()) {
+            const formats::Mp4Sample& sample = samples[next_];
+            int64_t pts = int64_t(samples.startTime(next_));
+            ++next_;
+            if (sample.size == 0) continue;
+            packet_.assign(sample.size + plugin::AvDecoder::kPacketPadding, 0);
+            if (file_.read(sample.offset, packet_.data(), sample.size) != sample.size) break;
+            return decoder_.send(packet_.data(), sample.size, pts);
+        }
+        next_ = samples.count();
+        if (drained_) return false;
+        drained_ = true;
+        return decoder_.send(nullptr, 0, 0);
+    }
+
+    // Decodes until some frames are pending; false at the end of the stream.
+    bool refill() {
+        pending_.clear();
+        pendingAt_ = 0;
+        plugin::DecodedFrame frame;
+        while (!ended_) {
+            if (!decoder_.receive(frame)) {
+                if (!sendNext()) ended_ = true;
+                continue;
+            }
+            // A stream that changes its format midway ends there.
+            if (frame.rate != rate_ || frame.channels != channels_) {
+                ended_ = true;
+                break;
+            }
+            uint64_t begin = frame.pts == plugin::kNoTime ? wanted_ : toOutput(uint64_t(std::max<int64_t>(frame.pts, 0)));
+            uint64_t end = begin + frame.frames();
+            if (end <= wanted_) continue;  // before the target: the encoder's delay, or preroll
+            size_t skip = size_t(wanted_ > begin ? wanted_ - begin : 0) * channels_;
+            pending_.assign(frame.samples.begin() + ptrdiff_t(skip), frame.samples.end());
+            wanted_ = end;
+            return true;
+        }
+        return false;
+    }
+
+    plugin::FileAccess file_;
+    formats::Mp4Info info_;
+    plugin::AvDecoder decoder_;
+    uint32_t rate_ = 0;
+    uint32_t channels_ = 0;
+    uint64_t spanStart_ = 0;   // output frames of the media before the heard part
+    size_t preroll_ = 0;
+    size_t next_ = 0;          // the next packet to send
+    uint64_t wanted_ = 0;      // on the media's time line, in output frames: the next to deliver
+    bool drained_ = false;
+    bool ended_ = false;
+    std::vector<uint8_t> packet_;
+    std::vector<int16_t> pending_;
+    size_t pendingAt_ = 0;
+};
+
+std::unique_ptr<plugin::PluginSource> openMp4(const BASS_FILE_ACCESS& file, DWORD) {
+    unsigned char head[8];
+    if (file.read(file.file, 0, head, 8) != 8 || !formats::probeMp4(formats::ByteView(head, 8))) return nullptr;
+    auto source = std::make_unique<Mp4Source>(file);
+    if (!source->open()) return nullptr;
+    return source;
+}
+
+void* CALLBACK open(const BASS_FILE_ACCESS* file, DWORD flags, BASS_SOURCE_FORMAT* format,
+                    const BASS_SOURCE_FUNCS** funcs) {
+    return plugin::openSource(openMp4, file, flags, format, funcs);
+}
+
+const BASS_PLUGIN_ENTRY kEntry = {BASS_PLUGIN_ABI, &kInfo, open};
+
+}  // namespace
+
+extern "C" const BASS_PLUGIN_ENTRY* WINAPI BASS_PluginEntry(void) { return &kEntry; }
