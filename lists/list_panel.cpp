@@ -3,7 +3,6 @@
 #include <mmsystem.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <new>
