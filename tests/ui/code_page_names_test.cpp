@@ -46,7 +46,7 @@ std::string systemShortName(const std::wstring& path) {
     return text;
 }
 
-// The tree: a wave, an MP3 and an Ogg file named in letters the code page lacks,
+// A wave, an MP3 and an Ogg file named in letters the code page lacks,
 // a folder so named holding a wave, a plain wave, and a playlist so named.
 struct Tree {
     Tree() {
