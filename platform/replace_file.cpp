@@ -10,6 +10,8 @@ namespace {
 constexpr int kMoveRetries = 20;
 constexpr DWORD kMoveRetryMs = 100;
 
+ReplaceFilePause pauseForTests = nullptr;
+
 bool writeAll(HANDLE file, const void* bytes, size_t length) {
     const char* p = static_cast<const char*>(bytes);
     while (length > 0) {
@@ -51,6 +53,8 @@ bool writeInPlace(const char* path, const void* bytes, size_t length) {
 
 }  // namespace
 
+void setReplaceFilePauseForTests(ReplaceFilePause pause) { pauseForTests = pause; }
+
 bool temporaryPathBeside(const char* path, char (&temp)[MAX_PATH]) {
     size_t length = std::strlen(path);
     ptrdiff_t slash = formats::cp932FindLast(path, length, '\\');
@@ -84,6 +88,7 @@ bool replaceFileContents(const char* path, const void* bytes, size_t length) {
     if (file == INVALID_HANDLE_VALUE) return false;
     bool written = writeAll(file, bytes, length) && FlushFileBuffers(file);
     CloseHandle(file);
+    if (written && pauseForTests) pauseForTests(temp, path);
     DWORD moveError = written ? moveOver(temp, path) : ERROR_WRITE_FAULT;
     if (moveError == ERROR_SUCCESS) return true;
     DeleteFileA(temp);

@@ -17,6 +17,11 @@
 // folder, so it fits wherever path fits. False when path has no file name.
 bool temporaryPathBeside(const char* path, char (&temp)[MAX_PATH]);
 
+// Tests end the process between writing the temporary file and moving it over path, the
+// moment at which a crash leaves both files. The program itself never sets this.
+using ReplaceFilePause = void (*)(const char* temp, const char* path);
+void setReplaceFilePauseForTests(ReplaceFilePause pause);
+
 // Returns true when path now holds exactly the bytes given. On failure no temporary
 // file is left behind, and the old file is untouched unless the last resort failed in
 // the middle of its write.

@@ -10,6 +10,12 @@
 # library (stream and music, decoded to the end) and the component libraries, seed
 # QP_HOSTILE_SEED (default 1). A crash ends its program at that file; the run goes on
 # from the next one. Findings are kept under the build folder's hostile-media/findings.
+#
+# kills: the settings file, the saved list and an M3U file written by the program's own
+# writers in a process that is killed: QP_KILLS times each (default 100) while it holds
+# between writing the temporary file and moving it, and as often at random moments while
+# it writes a list of QP_KILL_ENTRIES rows (default 10,000) in a loop. Each file must be
+# left the old version or the new one, whole.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -65,12 +71,25 @@ hostile() {
   [ "$findings" = 0 ]
 }
 
+# ---------------------------------------------------------------------------- kills
+kills() {
+  local count=${QP_KILLS:-100} entries=${QP_KILL_ENTRIES:-10000} rc=0
+  cmake --build "$build" --target kill_writes crash_writer >/dev/null
+  qp_has_sound_device || qp_quiet_audio_drivers
+  start_wine
+  echo "kills: $count before the move and $count at random moments per file, lists of $entries rows"
+  QP_DIST="$dist" WINEPATH="$dist" wine "$build/tests/kill_writes.exe" "$(winpath "$build")\\kill-writes" \
+    --pauses "$count" --randoms "$count" --entries "$entries" </dev/null 2>/dev/null | sed 's/^/  /' || rc=$?
+  return $rc
+}
+
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(hostile)
+[ ${#sections[@]} -gt 0 ] || sections=(hostile kills)
 status=0
 for section in "${sections[@]}"; do
   case $section in
     hostile) hostile || status=1 ;;
+    kills) kills || status=1 ;;
     *) echo "reliability: no section $section" >&2; status=2 ;;
   esac
 done
