@@ -39,6 +39,9 @@ TEST(ContentKind, NamedByTheFirstBytes) {
         {"mpeg behind id3v2", id3 + "\xFF\xFB\x90\x00"s, ContentKind::unmarked},
         {"xm", "Extended Module: song"s, ContentKind::module},
         {"ogg", "OggS\0\x02"s, ContentKind::ogg},
+        {"mp4", "\0\0\0\x18" "ftypM4A "s, ContentKind::mp4},
+        {"wavpack", "wvpk\x18\0\0\0"s, ContentKind::wavpack},
+        {"wavpack behind id3v2", id3 + "wvpk\x18\0\0\0"s, ContentKind::wavpack},
         // A module comes first: its title may be anything, an Ogg page's magic too.
         {"module named like an ogg page", mod("OggS\0\x02"s), ContentKind::module},
         {"mpeg frames", "\xFF\xFB\x90\x00"s + std::string(500, '\0'), ContentKind::unmarked},

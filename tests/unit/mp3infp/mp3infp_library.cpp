@@ -43,6 +43,8 @@ std::vector<std::string> valueNames(DWORD type) {
         names.push_back("IENG_rmp");
     } else if (type == kMp3infpWave) {
         names = {"INAM", "IART", "IENG", "IPRD"};
+    } else if (type == kMp3infpMp4) {
+        names = {"INAM", "IART", "IPRD", "TRACK1", "TRACK"};
     } else {
         names.assign(std::begin(bases), std::end(bases));
     }

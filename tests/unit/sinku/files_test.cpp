@@ -41,6 +41,13 @@ const Expected kFiles[] = {
     {"sinku_16bit.flac", kFileFormatFlac, "44.1_kHz %d_kb/s"},
     {"sinku_24bit96k.flac", kFileFormatFlac, "96_kHz %d_kb/s"},
     {"sinku_id3.flac", kFileFormatFlac, "44.1_kHz %d_kb/s"},
+    {"sinku_stereo.opus", kFileFormatOpus, "48_kHz %d_kb/s"},
+    {"sinku_mono.opus", kFileFormatOpus, "48_kHz %d_kb/s"},
+    {"sinku_aac.m4a", kFileFormatAac, "44.1_kHz %d_kb/s"},
+    {"sinku_aac22k.m4a", kFileFormatAac, "22.05_kHz %d_kb/s"},
+    {"sinku_alac.m4a", kFileFormatAlac, "44.1_kHz %d_kb/s"},
+    {"sinku_16bit.wv", kFileFormatWavpack, "44.1_kHz %d_kb/s"},
+    {"sinku_hybrid.wv", kFileFormatWavpack, "48_kHz %d_kb/s"},
     {"sinku_format0.mid", kFileFormatMidi, "SMF format 0"},
     {"sinku_tempo.mid", kFileFormatMidi, "SMF format 1"},
     {"sinku_format2.mid", kFileFormatMidi, "SMF format 2"},
@@ -87,6 +94,17 @@ TEST(SinkuFiles, FormatTextAndLengthAgainstTheReferenceReaders) {
         EXPECT_EQ(block.fileFormat, e.format);
         EXPECT_STREQ(block.formatText, text);
         EXPECT_NEAR(block.length, reference.seconds, 0.05);
+    }
+}
+
+// The encoders' delay and padding are no part of the length: gapless to the sample.
+TEST(SinkuFiles, CodedFormatsLeaveOutTheEncodersDelay) {
+    SinkuLibrary library;
+    for (const char* name : {"sinku_stereo.opus", "sinku_mono.opus", "sinku_aac.m4a", "sinku_aac22k.m4a",
+                             "sinku_alac.m4a", "sinku_16bit.wv", "sinku_hybrid.wv"}) {
+        auto found = references().find(name);
+        ASSERT_NE(found, references().end()) << name;
+        EXPECT_NEAR(library.describe(fixture(name)).length, found->second.seconds, 1.0 / 48000) << name;
     }
 }
 

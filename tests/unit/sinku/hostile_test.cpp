@@ -78,7 +78,7 @@ bool untouchedOutsideFields(const FileInfoBlock& block) {
 }
 
 bool knownFormat(int32_t code) {
-    for (int32_t known : {0, 101, 102, 106, 120, 121, 122, 130, 131, 132, 133, 134, 135})
+    for (int32_t known : {0, 101, 102, 106, 120, 121, 122, 123, 124, 125, 126, 130, 131, 132, 133, 134, 135})
         if (code == known) return true;
     return false;
 }
