@@ -13,6 +13,13 @@ add_compile_options(-Wall -Wextra
   $<$<COMPILE_LANGUAGE:C,CXX>:-fexec-charset=CP932>)
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 
+# Wine reads an image into private memory, rather than mapping it from its file, when its
+# sections are not page-aligned in the file or it is moved from its base: the player's
+# program and libraries took 12 MB so. Sections are aligned to pages in the file, and the
+# libraries' bases are picked from a range that Wine's own libraries leave free.
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--file-alignment=4096")
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--file-alignment=4096 -Wl,--enable-auto-image-base=0x10000000")
+
 # ship_target(target [subfolder]): the target's file goes into the shipped folder.
 function(ship_target target)
   set(dir ${DIST_DIR})
