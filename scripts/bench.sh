@@ -87,6 +87,10 @@ engine_media() {
   [ -s "$media/engine_vbr.mp3" ] || lame --quiet -V 2 "$src" "$media/engine_vbr.mp3"
   [ -s "$media/engine_q5.ogg" ] || oggenc -Q -q 5 -o "$media/engine_q5.ogg" "$src"
   [ -s "$media/engine.flac" ] || flac --silent -f -o "$media/engine.flac" "$src"
+  [ -s "$media/engine.opus" ] || opusenc --quiet "$src" "$media/engine.opus"
+  [ -s "$media/engine_aac.m4a" ] || ffmpeg -nostdin -v error -i "$src" -c:a aac -b:a 128k "$media/engine_aac.m4a"
+  [ -s "$media/engine_alac.m4a" ] || ffmpeg -nostdin -v error -i "$src" -c:a alac "$media/engine_alac.m4a"
+  [ -s "$media/engine.wv" ] || wavpack -q -y "$src" -o "$media/engine.wv"
   if [ ! -s "$media/engine_30s.mp3" ]; then
     sox -D "$src" "$media/engine_30s.wav" trim 0 30
     lame --quiet -b 128 "$media/engine_30s.wav" "$media/engine_30s.mp3"
@@ -104,6 +108,10 @@ engine_media() {
     rm -rf "$work"
   fi
 }
+
+# Reference decoders whose file is not their last argument.
+opusdec_reference() { opusdec --quiet --float --rate 48000 "$1" /dev/null; }
+ffmpeg_reference() { ffmpeg -nostdin -v quiet -threads 1 -i "$1" -f null -; }
 
 # "speed audio-seconds" of a Windows program that decodes a file and prints "audio-seconds
 # decode-seconds" (timed inside, Wine's start-up left out): its speed in times real time,
@@ -123,17 +131,17 @@ wine_decode_speed() {
 section_engine() {
   echo "== engine: decoding in times real time: ours (the library, decode-only) and direct (its"
   echo "   decoding libraries called directly), both 32-bit under Wine; reference native"
-  build_targets engine_bench direct_decode_bench bassflac
+  build_targets engine_bench direct_decode_bench bassflac bassopus bassmp4 basswv
   engine_media
   start_wine
   local bench="$build/bench/engine_bench.exe" direct_bench="$build/bench/direct_decode_bench.exe"
-  local plugin
-  plugin=$(winpath "$build/dist/bass_plugin/bassflac.dll")
+  local -A plugin_of=([flac]=bassflac [opus]=bassopus [m4a]=bassmp4 [wv]=basswv)
   printf '%-18s %8s %8s %9s %9s %10s %11s\n' file ours direct reference ours/ref direct/ref ours/direct
   local name reference
   while IFS='|' read -r name reference; do
     local file="$media/$name" extra=()
-    [ "${name##*.}" = flac ] && extra=("$plugin")
+    local plugin=${plugin_of[${name##*.}]:-}
+    [ -n "$plugin" ] && extra=("$(winpath "$build/dist/bass_plugin/$plugin.dll")")
     local ours seconds direct theirs ref
     read -r ours seconds < <(wine_decode_speed "$bench" decode "$(winpath "$file")" "${extra[@]}")
     read -r direct _ < <(wine_decode_speed "$direct_bench" "$(winpath "$file")") || direct=
@@ -152,6 +160,10 @@ engine_cbr.mp3|mpg123 -q -t
 engine_vbr.mp3|mpg123 -q -t
 engine_q5.ogg|oggdec -Q -o /dev/null
 engine.flac|flac --silent -t
+engine.opus|opusdec_reference
+engine_aac.m4a|ffmpeg_reference
+engine_alac.m4a|ffmpeg_reference
+engine.wv|wvunpack -q -v
 engine_song.it|openmpt123 --batch --quiet --no-float --samplerate 44100 --stdout
 TABLE
 
