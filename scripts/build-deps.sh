@@ -165,14 +165,15 @@ recipe_wavpack() {
 }
 
 # Only libavcodec's AAC and ALAC decoders and the libavutil they need (LGPL: no
-# --enable-gpl); the MP4 container is read by our own reader.
+# --enable-gpl); the MP4 container is read by our own reader. Windows threads give the
+# decoders' one-time table set-up a real once; decoding itself stays on the caller's thread.
 recipe_ffmpeg() {
   ./configure --prefix="$prefix" --enable-cross-compile --arch=x86 --target-os=mingw32 \
     --cross-prefix=$host- --cc=$host-gcc-posix --cxx=$host-g++-posix "--extra-cflags=$flags" \
     --pkg-config=pkg-config --disable-shared --enable-static --disable-debug --disable-doc \
     --disable-programs --disable-autodetect --disable-network --disable-everything \
     --disable-avdevice --disable-avformat --disable-avfilter --disable-swresample \
-    --disable-swscale --disable-postproc --disable-pthreads --disable-w32threads \
+    --disable-swscale --disable-postproc --disable-pthreads --enable-w32threads \
     --enable-decoder=aac,alac
   grep -q '^CONFIG_AAC_DECODER=yes' ffbuild/config.mak && grep -q '^CONFIG_ALAC_DECODER=yes' ffbuild/config.mak ||
     { echo "build-deps: ffmpeg configured without the AAC or ALAC decoder" >&2; return 1; }
