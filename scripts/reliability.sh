@@ -11,6 +11,11 @@
 # QP_HOSTILE_SEED (default 1). A crash ends its program at that file; the run goes on
 # from the next one. Findings are kept under the build folder's hostile-media/findings.
 #
+# soak: QP_SOAK_CHANGES (default 1,000) track changes on the silent device, songs of every
+# kind on repeat with next, previous, seeks and songs' own ends: the committed private
+# memory every hundred changes (flat within 1 MB after the first hundred) and the GDI
+# objects, windows and kernel handles after ten changes and at the end (equal).
+#
 # kills: the settings file, the saved list and an M3U file written by the program's own
 # writers in a process that is killed: QP_KILLS times each (default 100) while it holds
 # between writing the temporary file and moving it, and as often at random moments while
@@ -71,6 +76,19 @@ hostile() {
   [ "$findings" = 0 ]
 }
 
+# ---------------------------------------------------------------------------- soak
+soak() {
+  local changes=${QP_SOAK_CHANGES:-1000} rc=0
+  cmake --build "$build" --target soak_run >/dev/null
+  bash tests/fixtures/make.sh "$fixtures" >/dev/null
+  qp_has_sound_device || qp_quiet_audio_drivers
+  start_wine
+  echo "soak: $changes track changes"
+  QP_FIXTURES="$(winpath "$fixtures")" QP_DIST="$dist" WINEPATH="$dist" wine "$build/tests/soak_run.exe" "$changes" \
+    </dev/null 2>/dev/null | sed 's/^/  /' || rc=$?
+  return $rc
+}
+
 # ---------------------------------------------------------------------------- kills
 kills() {
   local count=${QP_KILLS:-100} entries=${QP_KILL_ENTRIES:-10000} rc=0
@@ -84,11 +102,12 @@ kills() {
 }
 
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(hostile kills)
+[ ${#sections[@]} -gt 0 ] || sections=(hostile soak kills)
 status=0
 for section in "${sections[@]}"; do
   case $section in
     hostile) hostile || status=1 ;;
+    soak) soak || status=1 ;;
     kills) kills || status=1 ;;
     *) echo "reliability: no section $section" >&2; status=2 ;;
   esac
