@@ -37,7 +37,7 @@ public:
         // configuration names, and only decoding tells.
         plugin::DecodedFrame first;
         bool found = false;
-        for (next_ = 0; next_ < kFormatProbePackets && !found && sendNext(); ) found = decoder_.receive(first);
+        while (!found && next_ < kFormatProbePackets && sendNext()) found = decoder_.receive(first);
         if (!found || first.channels == 0 || first.channels > kMaxChannels || first.rate == 0) return false;
         rate_ = first.rate;
         channels_ = first.channels;
