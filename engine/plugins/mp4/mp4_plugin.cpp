@@ -1,8 +1,9 @@
-// The MP4 plug-in: AAC and Apple Lossless in MP4 files (.m4a, .mp4, .m4b), read by our
-// own MP4 reader and decoded by libavcodec. Gapless: only the part of the track that the
-// edit list (or the iTunes gapless note) says is heard is delivered, so the encoder's
-// delay and padding never reach the output; seeking is exact to the sample, decoding
-// from a packet or two before the target so that AAC's overlapping frames are whole.
+// The MP4 plug-in: AAC and Apple Lossless in MP4 files (.m4a, .m4b; not .mp4, which
+// would list video files in the explorer), read by our own MP4 reader and decoded by
+// libavcodec. Gapless: only the part of the track that the edit list (or the iTunes
+// gapless note) says is heard is delivered, so the encoder's delay and padding never
+// reach the output; seeking is exact to the sample, decoding from a packet or two
+// before the target so that AAC's overlapping frames are whole.
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -23,7 +24,7 @@ constexpr size_t kAacPreroll = 2;
 constexpr size_t kFormatProbePackets = 16;
 
 // The second row names Apple Lossless's code, so that its streams show their own name.
-const BASS_PLUGINFORM kFormats[] = {{kAacCtype, "AAC", "*.m4a;*.mp4;*.m4b"}, {kAlacCtype, "Apple Lossless", "*.m4a"}};
+const BASS_PLUGINFORM kFormats[] = {{kAacCtype, "AAC", "*.m4a;*.m4b"}, {kAlacCtype, "Apple Lossless", "*.m4a"}};
 const BASS_PLUGININFO kInfo = {0x02030000, 2, kFormats};
 
 class Mp4Source final : public plugin::PluginSource {
