@@ -8,10 +8,11 @@
 #   --fixtures DIR  the fixture folder the seeds come from (default build/fixtures)
 #   --work DIR      where fuzz-corpus/ and fuzz-results/ go (default build)
 #   --jobs N        targets at once (default: the number of cores)
+#   --targets LIST  only these targets (names separated by spaces, e.g. "m3u_fuzz smf_fuzz")
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-build=build/native fixtures=build/fixtures work=build jobs=$(nproc) seconds=600 runs=
+build=build/native fixtures=build/fixtures work=build jobs=$(nproc) seconds=600 runs= only=
 while [ $# -gt 0 ]; do
   case $1 in
     --build) build=$2; shift 2 ;;
@@ -19,6 +20,7 @@ while [ $# -gt 0 ]; do
     --work) work=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
+    --targets) only=$2; shift 2 ;;
     *) seconds=$1; shift ;;
   esac
 done
@@ -56,6 +58,10 @@ export -f run_target
 
 shopt -s nullglob
 targets=("$build"/fuzz/*_fuzz)
+if [ -n "$only" ]; then
+  targets=()
+  for name in $only; do targets+=("$build/fuzz/$name"); done
+fi
 if [ ${#targets[@]} = 0 ]; then
   echo "fuzz: no targets built"
   exit 0
