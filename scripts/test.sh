@@ -33,6 +33,9 @@ fi
 ctest --test-dir build/native -j "$jobs" --output-on-failure 2>&1 | tee "$log/native.txt" || status=1
 bash scripts/fuzz.sh 10 || status=1
 bash scripts/screenshot.sh build/screenshot.png || status=1
+# The UI tests' picture of the window playing a song, as the README shows it (docs/).
+playing=build/win32/screenshots/main_window_playing.bmp
+if [ -f "$playing" ]; then /usr/bin/convert "$playing" build/playing.png && echo "screenshot: build/playing.png"; fi
 # Every Wine process ends here, before the closing line, so any left over shows above it.
 cleanup
 
