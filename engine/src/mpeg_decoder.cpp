@@ -2,6 +2,7 @@
 // file's own rate and channel count, with gapless trimming of the encoder's delay.
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -85,6 +86,7 @@ public:
                                                                        : BASS_CTYPE_STREAM_MP3;
         info_.origres = 0;
         info_.frames = length >= 0 ? uint64_t(length) : kUnknownLength;
+        exactLength_ = prescan && length >= 0;
         return true;
     }
 
@@ -92,6 +94,9 @@ public:
 
     size_t read(int16_t* out, size_t frames) override {
         if (ended_) return 0;
+        // The scanned length holds: damaged frames can decode to more than the scan
+        // counted (a seek then lands a little early, the end comes late).
+        if (exactLength_) frames = size_t(std::min<uint64_t>(frames, info_.frames - std::min(position_, info_.frames)));
         const size_t frameBytes = 2 * info_.channels;
         size_t wanted = frames * frameBytes;
         size_t done = 0;
@@ -116,6 +121,7 @@ public:
                 break;
             }
         }
+        position_ += done / frameBytes;
         return done / frameBytes;
     }
 
@@ -124,6 +130,7 @@ public:
         off_t at = mpg123_seek(handle_, off_t(frame), SEEK_SET);
         if (at < 0 || uint64_t(at) != frame) return false;
         ended_ = false;
+        position_ = frame;
         return true;
     }
 
@@ -132,6 +139,8 @@ private:
     SourceCursor cursor_;
     mpg123_handle* handle_ = nullptr;
     bool ended_ = false;
+    bool exactLength_ = false;
+    uint64_t position_ = 0;  // the frame the next read delivers
 };
 
 // MPEG audio has no signature: any file may be it but a module and the kinds whose

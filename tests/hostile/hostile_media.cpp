@@ -1,11 +1,11 @@
 // Damaged media through the audio library and its plug-ins, decode-only: each file of a
 // run is a damaged copy of one of the library's test files, opened as a stream (with and
-// without the prescan) and as a music, and decoded to its end with a seek on the way. The file
-// information and the tags of each are read through the two component libraries too,
-// as the lists and the panel ask for them. A crash, a
-// case that takes longer than its time limit, memory that grows past its bound, or a
-// prescanned channel that delivers more than its length is a finding: the file is kept
-// under the work folder's "findings" with what was done to it.
+// without the prescan) and as a music, and decoded to its end with a seek on the way. The
+// file information and the tags of each are read through the two component libraries
+// too, as the lists and the panel ask for them. A crash, a case that takes longer than
+// its time limit, memory that grows past its bound, or a prescanned channel that delivers
+// more than its length is a finding: the file is kept under the work folder's "findings"
+// with what was done to it.
 //
 //   hostile_media FIXTURES WORK [--count N] [--first I] [--seed S] [--seconds T] [--megabytes M]
 //
@@ -113,30 +113,32 @@ void watch() {
     }
 }
 
-// Decodes the channel to its end, seeking once to its middle on the way: the bytes it
-// delivered, or false when that broke a rule.
+// Decodes the channel to its end, seeking once to its middle on the way; false when it
+// delivered more than a prescanned length holds.
 bool decodeAll(DWORD channel, bool prescanned, Figures& figures) {
     const QWORD length = BASS_ChannelGetLength(channel);
     std::vector<char> piece(20000);
-    QWORD delivered = 0, sinceSeek = 0;
+    QWORD from = 0, counted = 0;  // bytes delivered since the position from
     bool sought = false;
     for (int round = 0;; ++round) {
         DWORD got = BASS_ChannelGetData(channel, piece.data(), DWORD(piece.size()));
         if (got == DWORD(-1) || got == 0) break;
-        delivered += got;
-        sinceSeek += got;
+        counted += got;
+        figures.decodedBytes += got;
         if (round % 64 == 0) figures.peak = std::max(figures.peak, privateBytes());
-        if (!sought && length != QWORD(-1) && length > 0 && delivered >= length / 4) {
+        if (!sought && length != QWORD(-1) && length > 0 && from + counted >= length / 4) {
             sought = true;
-            BASS_ChannelSetPosition(channel, length / 2 / 4 * 4);
-            sinceSeek = 0;
+            // Counted on from where the library says the seek landed.
+            if (BASS_ChannelSetPosition(channel, length / 2 / 4 * 4)) {
+                from = BASS_ChannelGetPosition(channel);
+                counted = 0;
+            }
         }
     }
-    figures.decodedBytes += delivered;
-    // Only the prescan promises an exact length; after the seek, the rest from the middle.
-    if (prescanned && length != QWORD(-1) && !sought && delivered > length) {
+    if (prescanned && length != QWORD(-1) && from + counted > length) {
         std::snprintf(currentNote + std::strlen(currentNote), sizeof currentNote - std::strlen(currentNote),
-                      "; delivered %llu bytes of a length of %llu", (unsigned long long)delivered, (unsigned long long)length);
+                      "; delivered up to byte %llu of a length of %llu", (unsigned long long)(from + counted),
+                      (unsigned long long)length);
         return false;
     }
     return true;
