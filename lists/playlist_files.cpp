@@ -9,6 +9,7 @@
 
 #include "formats/cp932.h"
 #include "formats/m3u.h"
+#include "lists/folder_lookup.h"
 #include "lists/open_file_dialog.h"
 #include "lists/playlist_rows.h"
 #include "platform/file_reader.h"
@@ -41,11 +42,12 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
     emptyList(playlistView);
     playlistCount = 0;
     char text[formats::m3uPathCapacity];
+    FolderLookup lookup;
     while (reader.nextEntry(text)) {
         char entryPath[formats::m3uPathCapacity];
         if (!formats::m3uEntryPath(folder, text, entryPath)) continue;
         FoundItem found;
-        if (!findItem(entryPath, found) || found.isFolder()) continue;
+        if (!lookup.find(entryPath, found) || found.isFolder()) continue;
         int32_t format = 0;
         FileInfoBlock block;
         if (!probeFile(entryPath, &format, &block, found.shown)) continue;

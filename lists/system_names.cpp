@@ -68,12 +68,16 @@ bool findItem(const char* path, FoundItem& out) {
     HANDLE search = FindFirstFileW(widePath, &found);
     if (search == INVALID_HANDLE_VALUE) return false;
     FindClose(search);
+    foundItemOf(found, out);
+    return true;
+}
+
+void foundItemOf(const WIN32_FIND_DATAW& found, FoundItem& out) {
     out.attributes = found.dwFileAttributes;
     const bool exact = toCodePage(found.cFileName, out.shown, sizeof out.shown);
     copyText(out.longName, exact ? out.shown : "");
     const wchar_t* shortName = shortNameOf(found);
     if (!shortName || !toCodePage(shortName, out.shortName, sizeof out.shortName)) out.shortName[0] = '\0';
-    return true;
 }
 
 // Only the components the code page cannot hold go short: the rest of the path stays

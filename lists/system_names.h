@@ -41,6 +41,8 @@ struct FoundItem {
     bool isFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 };
 bool findItem(const char* path, FoundItem& out);
+// The item a search found, as findItem gives it.
+void foundItemOf(const WIN32_FIND_DATAW& found, FoundItem& out);
 
 // A whole path as a code page path that opens the same item: the path itself when the
 // code page holds it, otherwise with the components it cannot hold by their short
