@@ -202,12 +202,13 @@ section_listing() {
 # The shipped program started from a copy of its folder whose saved list is empty or
 # names 10,000 songs on disk: the time from the process's creation until its window
 # shows both lists filled, and its memory then (the start of median time of five).
-listing_startup() {
-  echo "== listing: start-up with a saved list, until the window shows both lists filled"
-  local songs="$media/playlist_songs" count=10000
-  if [ "$(find "$songs" -name '*.wav' 2>/dev/null | wc -l)" != $count ]; then
+# 10,000 short WAVE files on disk, song00000.wav and on, in $media/playlist_songs.
+playlist_count=10000
+make_playlist_songs() {
+  local songs="$media/playlist_songs"
+  if [ "$(find "$songs" -name '*.wav' 2>/dev/null | wc -l)" != $playlist_count ]; then
     mkdir -p "$songs"
-    /usr/bin/python3 - "$songs" $count <<'PY'
+    /usr/bin/python3 - "$songs" $playlist_count <<'PY'
 import struct, sys
 folder, count = sys.argv[1], int(sys.argv[2])
 data = b"\0" * 160
@@ -218,17 +219,32 @@ for i in range(count):
         f.write(header + data)
 PY
   fi
+}
+
+# An M3U text of the given files (Windows paths) and then the 10,000 songs.
+playlist_text() {
+  # The paths through the environment: awk -v would read their backslashes as escapes.
+  folder=$(winpath "$media/playlist_songs") first=$(printf '%s\n' "$@") awk -v count=$playlist_count 'BEGIN {
+    printf "#EXTM3U\r\n"
+    n = split(ENVIRON["first"], files, "\n")
+    for (i = 1; i <= n; i++) if (files[i] != "") {
+      name = files[i]; sub(/.*\\/, "", name)
+      printf "#EXTINF:0,%s\r\n%s\r\n", name, files[i]
+    }
+    for (i = 0; i < count; i++) printf "#EXTINF:0,song%05d.wav\r\n%s\\song%05d.wav\r\n", i, ENVIRON["folder"], i
+  }'
+}
+
+listing_startup() {
+  echo "== listing: start-up with a saved list, until the window shows both lists filled"
+  make_playlist_songs
   local kind program
   for kind in empty full; do
     program="$media/startup_$kind"
     rm -rf "$program"
     cp -r "$build/dist" "$program"
     if [ $kind = full ]; then
-      # The folder through the environment: awk -v would read its backslashes as escapes.
-      folder=$(winpath "$songs") awk -v count=$count 'BEGIN {
-        printf "#EXTM3U\r\n"
-        for (i = 0; i < count; i++) printf "#EXTINF:0,song%05d.wav\r\n%s\\song%05d.wav\r\n", i, ENVIRON["folder"], i
-      }' >"$program/temp.list"
+      playlist_text >"$program/temp.list"
     else
       printf '#EXTM3U\r\n' >"$program/temp.list"
     fi
@@ -250,8 +266,101 @@ PY
   done
 }
 
+# -------------------------------------------------------------------------- playback
+
+# playback: in the player's real windows on the silent device, the time from the seek
+# bar's release to the new place being heard (a ten-minute VBR MP3 and Ogg Vorbis file,
+# sought all over), and from a song's last frame to the next song's first (four-minute
+# VBR MP3 songs in repeat mode, each let go at its last second).
+section_playback() {
+  echo "== playback: seeking and changing tracks on the silent device"
+  build_targets playback_bench quorelplayer sinku bass basscd bassflac mp3infp
+  engine_media
+  local songs="$media/songs" name
+  mkdir -p "$songs"
+  if [ ! -s "$songs/song1.mp3" ]; then
+    sox -D "$media/engine_source.wav" "$songs/song.wav" trim 0 240
+    lame --quiet -V 2 "$songs/song.wav" "$songs/song1.mp3"
+    rm "$songs/song.wav"
+  fi
+  for name in song2 song3; do [ -s "$songs/$name.mp3" ] || cp "$songs/song1.mp3" "$songs/$name.mp3"; done
+  start_wine
+  local dist out
+  dist=$(winpath "$build/dist")
+  out=$(QP_DIST="$dist" WINEPATH="$dist" wine "$build/tests/playback_bench.exe" \
+    "$(winpath "$media/engine_vbr.mp3")" "$(winpath "$media/engine_q5.ogg")" -- \
+    "$(winpath "$songs/song1.mp3")" "$(winpath "$songs/song2.mp3")" "$(winpath "$songs/song3.mp3")" \
+    2>/dev/null </dev/null | tr -d '\r')
+  grep -v '^figure ' <<<"$out" || true
+  figure() { sed -n "s/^figure $1 median_ms=\([0-9.]*\).*/\1/p" <<<"$out"; }
+  goal "seek in a VBR MP3, release to heard (median)" "$(figure seek:engine_vbr.mp3)" ms below 5
+  goal "seek in an Ogg Vorbis file, release to heard (median)" "$(figure seek:engine_q5.ogg)" ms below 5
+  goal "track change, end to the next song heard (median)" "$(figure track-change)" ms below 30
+}
+
+# --------------------------------------------------------------------------- playing
+
+# playing: the shipped program playing a ten-minute MP3 on the silent device for 60 s,
+# started with the song alone on its command line (a playlist of that one song) and with
+# a playlist of it and 10,000 songs on disk: its CPU time over those 60 s (and the Wine
+# server's, which works for it), and its private bytes (the commit charge) at their end.
+# Wine tells one process nothing of another's CPU time: it is read from the system.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+section_playing() {
+  echo "== playing: the shipped program playing an MP3 for 60 s"
+  build_targets e2e_driver quorelplayer sinku bass basscd bassflac mp3infp
+  engine_media
+  make_playlist_songs
+  start_wine
+  local kind program song out hz
+  hz=$(getconf CLK_TCK)
+  out=$(mktemp)
+  for kind in one full; do
+    program="$media/playing_$kind"
+    rm -rf "$program"
+    cp -r "$build/dist" "$program"
+    cp "$media/engine_cbr.mp3" "$program/song.mp3"
+    song=$(winpath "$program/song.mp3")
+    local arguments=("$song") rows=1
+    if [ $kind = full ]; then
+      playlist_text "$song" >"$program/list.m3u"
+      arguments=("$(winpath "$program/list.m3u")")
+      rows=$((playlist_count + 1))
+    fi
+    wine "$build/tests/e2e_driver.exe" launch 120000 --play 60 "$(winpath "$program/quorelplayer.exe")" \
+      "${arguments[@]}" >"$out" 2>/dev/null &
+    local driver=$! player= t0 s0 w0 t1 s1 w1
+    until grep -q '^playing' "$out" || ! kill -0 $driver 2>/dev/null; do sleep 0.05; done
+    player=$(qp_prefix_processes | awk '$2 ~ /quorelplayer\.exe$/ { print $1; exit }')
+    if [ -n "$player" ]; then
+      t0=$(cpu_ticks "$player") s0=$(cpu_ticks "$qp_wineserver_pid") w0=$(now)
+      until grep -q '^play_seconds=' "$out" || ! kill -0 $driver 2>/dev/null; do sleep 0.05; done
+      t1=$(cpu_ticks "$player") s1=$(cpu_ticks "$qp_wineserver_pid") w1=$(now)
+    fi
+    wait $driver || true
+    rm -rf "$program"
+    local line
+    line=$(tr -d '\r' <"$out" | grep '^play_seconds=') || true
+    if [ -z "$player" ] || [ -z "$line" ]; then
+      echo "playing: the song did not play for 60 s (playlist of $rows; the driver said: $(tr -d '\r' <"$out" | tr '\n' ' '))"
+      continue
+    fi
+    local wall cpu server private peak
+    wall=$(calc "$w1 - $w0")
+    cpu=$(calc "($t1 - $t0) / $hz")
+    server=$(calc "($s1 - $s0) / $hz")
+    read -r _ private peak < <(sed 's/[a-z_]*=//g' <<<"$line")
+    printf 'playing: playlist of %5d  CPU %.2f s in %.1f s (%.3f %% of one core; Wine server %.3f %%)  private %.1f MiB (peak %.1f MiB)\n' \
+      $rows "$cpu" "$wall" "$(calc "$cpu * 100 / $wall")" "$(calc "$server * 100 / $wall")" \
+      "$(calc "$private / 1048576")" "$(calc "$peak / 1048576")"
+    goal "playing, playlist of $rows: CPU" "$(calc "$cpu * 100 / $wall")" "%core" below 0.3
+    goal "playing, playlist of $rows: private memory" "$(calc "$private / 1048576")" MiB below 15
+  done
+  rm -f "$out"
+}
+
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(engine listing)
+[ ${#sections[@]} -gt 0 ] || sections=(engine listing playback playing)
 for section in "${sections[@]}"; do
   if ! declare -F "section_$section" >/dev/null; then
     echo "bench: no section $section" >&2

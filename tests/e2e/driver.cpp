@@ -3,10 +3,11 @@
 //   driver window TIMEOUT_MS   waits for the main window, prints what it looks like
 //   driver close TIMEOUT_MS    asks the main window to close, waits until it is gone
 //   driver playlist TIMEOUT_MS the playlist's rows and whether (and how long) a song plays
-//   driver launch TIMEOUT_MS PROGRAM [ARGUMENTS...]
+//   driver launch TIMEOUT_MS [--play SECONDS] PROGRAM [ARGUMENTS...]
 //                              starts the program, prints how long until its window is
 //                              shown with both lists filled and its private bytes then,
-//                              and closes it again
+//                              and closes it again; with --play, first waits for a song
+//                              to play and prints the private bytes after SECONDS of it
 // Exit code 0 on success, 2 when the window did not appear (or did not go).
 #include <windows.h>
 #include <commctrl.h>
@@ -122,7 +123,39 @@ double nowMs() {
     return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
+// From when the seek bar is enabled (a song plays) for the given time, announced by a
+// line "playing" at its start (Wine tells one process nothing of another's CPU time: the
+// caller reads it from the system then); false when no song played, or it stopped before
+// the time was up.
+bool measurePlaying(HANDLE process, HWND window, double seconds, DWORD timeoutMs) {
+    HWND seekBar = GetDlgItem(window, kSeekBarId);
+    const DWORD start = GetTickCount();
+    while (!seekBar || !IsWindowEnabled(seekBar)) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(10);
+    }
+    std::printf("playing\n");
+    std::fflush(stdout);
+    const double wallStart = nowMs();
+    Sleep(DWORD(seconds * 1000));
+    const double wall = (nowMs() - wallStart) / 1000;
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(process, &memory, sizeof memory);
+    if (!IsWindowEnabled(seekBar)) return false;
+    std::printf("play_seconds=%.2f private_bytes=%lu peak_private_bytes=%lu\n", wall,
+                static_cast<unsigned long>(memory.PagefileUsage), static_cast<unsigned long>(memory.PeakPagefileUsage));
+    std::fflush(stdout);
+    return true;
+}
+
 int launch(DWORD timeoutMs, int argc, char** argv) {
+    double playSeconds = 0;
+    if (argc > 2 && std::strcmp(argv[0], "--play") == 0) {
+        playSeconds = std::strtod(argv[1], nullptr);
+        argc -= 2;
+        argv += 2;
+    }
     std::string line = std::string("\"") + argv[0] + "\"";
     for (int i = 1; i < argc; ++i) line += std::string(" \"") + argv[i] + "\"";
     std::string folder = argv[0];
@@ -147,12 +180,13 @@ int launch(DWORD timeoutMs, int argc, char** argv) {
         std::printf("startup_ms=%.1f rows=%d private_bytes=%lu working_set=%lu\n", elapsed, rows,
                     static_cast<unsigned long>(memory.PagefileUsage), static_cast<unsigned long>(memory.WorkingSetSize));
     }
+    const bool played = !answered || playSeconds <= 0 || measurePlaying(info.hProcess, window, playSeconds, timeoutMs);
     if (window) PostMessageA(window, WM_CLOSE, 0, 0);
     const bool ended = WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0;
     if (!ended) TerminateProcess(info.hProcess, 1);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
-    return answered && ended ? 0 : 2;
+    return answered && played && ended ? 0 : 2;
 }
 
 }  // namespace
