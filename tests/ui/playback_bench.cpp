@@ -36,8 +36,8 @@ double nowMs() {
     return double(t.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
-// Dispatches the main thread's messages without pause until done() or the timeout; the
-// polls are what the figures are timed by, so they must come often.
+// Dispatches the main thread's messages, asking done() between them without pause, until
+// it holds or the timeout has passed.
 template <class Done>
 bool spinUntil(Done done, double timeoutMs = 10000) {
     const double start = nowMs();
