@@ -1,6 +1,7 @@
-// The decoding libraries the audio library is built over, called directly, for
-// scripts/bench.sh (not a test). Beside the library's own figure on the same file, in the
-// same 32-bit process under Wine, it shows what the library's own code costs.
+// The decoding libraries the audio library and its plug-ins are built over, called
+// directly, for scripts/bench.sh (not a test). Beside the library's own figure on the same
+// file, in the same 32-bit process under Wine, it shows what the library's own code costs.
+// MP4 has none: its decoders come without a reader of the container, which is ours.
 //   direct_decode_bench FILE   decodes FILE whole to 16-bit samples with the library its
 //                              kind needs, asked the way the audio library asks it, and
 //                              prints "audio-seconds decode-seconds"; exit code 3 when no
@@ -10,8 +11,11 @@
 #include <FLAC/stream_decoder.h>
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
+#include <opusfile.h>
 #include <vorbis/vorbisfile.h>
+#include <wavpack/wavpack.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -156,6 +160,54 @@ double decodeModule(const char* path) {
     return double(frames) / kRate;
 }
 
+// Samples made but never read: the compiler must make them all the same.
+void keep(const std::vector<int16_t>& samples) { asm volatile("" : : "g"(samples.data()) : "memory"); }
+
+// Floats as 16-bit samples: rounded and clipped, as a player of them would.
+int16_t floatTo16(float sample) {
+    const float scaled = sample * 32768.0f;
+    return int16_t(scaled >= 32767.0f ? 32767 : scaled <= -32768.0f ? -32768 : std::lrintf(scaled));
+}
+
+double decodeOpus(const char* path) {
+    OggOpusFile* file = op_open_file(path, nullptr);
+    if (!file) return -1;
+    const int channels = op_channel_count(file, -1);
+    std::vector<float> buffer(0x10000);
+    std::vector<int16_t> samples(buffer.size());
+    uint64_t frames = 0;
+    for (;;) {
+        int got = op_read_float(file, buffer.data(), int(buffer.size()), nullptr);
+        if (got == OP_HOLE) continue;
+        if (got <= 0) break;
+        for (size_t i = 0; i < size_t(got) * channels; ++i) samples[i] = floatTo16(buffer[i]);
+        keep(samples);
+        frames += unsigned(got);
+    }
+    op_free(file);
+    return double(frames) / 48000;
+}
+
+double decodeWavpack(const char* path) {
+    char error[80] = {};
+    WavpackContext* context = WavpackOpenFileInput(path, error, OPEN_NORMALIZE, 0);
+    if (!context) return -1;
+    const int channels = WavpackGetNumChannels(context), bits = WavpackGetBytesPerSample(context) * 8;
+    const uint32_t rate = WavpackGetSampleRate(context);
+    constexpr uint32_t kAsk = 4096;  // frames at a time, as the plug-in asks
+    std::vector<int32_t> buffer(size_t(kAsk) * channels);
+    std::vector<int16_t> samples(buffer.size());
+    uint64_t frames = 0;
+    while (uint32_t got = WavpackUnpackSamples(context, buffer.data(), kAsk)) {
+        for (size_t i = 0; i < size_t(got) * channels; ++i)
+            samples[i] = int16_t(bits >= 16 ? buffer[i] >> (bits - 16) : buffer[i] << (16 - bits));
+        keep(samples);
+        frames += got;
+    }
+    WavpackCloseFile(context);
+    return rate ? double(frames) / rate : -1;
+}
+
 struct Kind {
     const char* extension;
     DecodeFile decode;
@@ -163,7 +215,7 @@ struct Kind {
 
 constexpr Kind kKinds[] = {
     {".mp3", decodeMpeg}, {".mp2", decodeMpeg}, {".mp1", decodeMpeg}, {".ogg", decodeVorbis},
-    {".flac", decodeFlac}, {".it", decodeModule}, {".xm", decodeModule}, {".s3m", decodeModule},
+    {".flac", decodeFlac}, {".opus", decodeOpus}, {".wv", decodeWavpack}, {".it", decodeModule}, {".xm", decodeModule}, {".s3m", decodeModule},
     {".mod", decodeModule}, {".mtm", decodeModule}, {".mo3", decodeModule},
 };
 
