@@ -306,6 +306,15 @@ section_playback() {
 # server's, which works for it), and its private bytes (the commit charge) at their end.
 # Wine tells one process nothing of another's CPU time: it is read from the system.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# The process of a Windows program, by the command line Wine gives it (the program's
+# Windows path first). Not by its environment: Wine writes a long command line over it.
+process_of() {
+  local dir first
+  for dir in /proc/[0-9]*; do
+    first=$({ tr '\0' '\n' <"$dir/cmdline" | head -n 1; } 2>/dev/null) || continue
+    [ "$first" = "$1" ] && { echo "${dir#/proc/}"; return 0; }
+  done
+}
 section_playing() {
   echo "== playing: the shipped program playing an MP3 for 60 s"
   build_targets e2e_driver quorelplayer sinku bass basscd bassflac mp3infp
@@ -331,7 +340,7 @@ section_playing() {
       "${arguments[@]}" >"$out" 2>/dev/null &
     local driver=$! player= t0 s0 w0 t1 s1 w1
     until grep -q '^playing' "$out" || ! kill -0 $driver 2>/dev/null; do sleep 0.05; done
-    player=$(qp_prefix_processes | awk '$2 ~ /quorelplayer\.exe$/ { print $1; exit }')
+    player=$(process_of "$(winpath "$program/quorelplayer.exe")")
     if [ -n "$player" ]; then
       t0=$(cpu_ticks "$player") s0=$(cpu_ticks "$qp_wineserver_pid") w0=$(now)
       until grep -q '^play_seconds=' "$out" || ! kill -0 $driver 2>/dev/null; do sleep 0.05; done
