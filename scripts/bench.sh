@@ -311,9 +311,14 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 process_of() {
   local dir first
   for dir in /proc/[0-9]*; do
-    first=$({ tr '\0' '\n' <"$dir/cmdline" | head -n 1; } 2>/dev/null) || continue
-    [ "$first" = "$1" ] && { echo "${dir#/proc/}"; return 0; }
+    first=
+    { IFS= read -r -d '' first <"$dir/cmdline"; } 2>/dev/null || true
+    if [ "$first" = "$1" ]; then
+      echo "${dir#/proc/}"
+      return 0
+    fi
   done
+  return 0
 }
 section_playing() {
   echo "== playing: the shipped program playing an MP3 for 60 s"
@@ -336,8 +341,10 @@ section_playing() {
       arguments=("$(winpath "$program/list.m3u")")
       rows=$((playlist_count + 1))
     fi
+    # Emptied here: the background job's own redirection may come after the first look.
+    : >"$out"
     wine "$build/tests/e2e_driver.exe" launch 120000 --play 60 "$(winpath "$program/quorelplayer.exe")" \
-      "${arguments[@]}" >"$out" 2>/dev/null &
+      "${arguments[@]}" >>"$out" 2>/dev/null &
     local driver=$! player= t0 s0 w0 t1 s1 w1
     until grep -q '^playing' "$out" || ! kill -0 $driver 2>/dev/null; do sleep 0.05; done
     player=$(process_of "$(winpath "$program/quorelplayer.exe")")
