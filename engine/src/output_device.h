@@ -17,7 +17,8 @@ public:
     virtual ~OutputDevice() = default;
     // False when the device does not take this format.
     virtual bool open(uint32_t rate, uint32_t channels) = 0;
-    // Queues frames, waiting while the queue is full; interrupted by wake().
+    // Queues frames, waiting while the queue is full; interrupted by wake(), which holds
+    // until the next open or reset, so a wake just before a write is never lost.
     virtual Write write(const int16_t* samples, size_t frames) = 0;
     virtual uint64_t played() = 0;
     virtual uint64_t written() = 0;

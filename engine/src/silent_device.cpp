@@ -24,24 +24,24 @@ public:
         capacity_ = uint64_t(rate) * kBlockMilliseconds * kSilentBlocks / 1000;
         anchorTime_ = Clock::now();
         anchorFrames_ = written_ = 0;
+        woken_ = false;
         return true;
     }
 
     Write write(const int16_t*, size_t frames) override {
         std::unique_lock<std::mutex> lock(mutex_);
-        uint64_t wakes = wakes_;
         uint64_t queued = written_ - playedLocked();
         if (queued + frames > capacity_) {
             // Full: wait until little is left, so that the mixer wakes once for many
             // blocks. Nobody hears when this device's blocks come, and every wake costs.
             uint64_t target = capacity_ / 5;
             while (queued > target) {
-                if (wakes != wakes_) return Write::interrupted;
+                if (woken_) return Write::interrupted;
                 auto wait = std::chrono::microseconds((queued - target) * 1000000 / rate_ + 1);
                 condition_.wait_for(lock, wait);
                 queued = written_ - playedLocked();
             }
-            if (wakes != wakes_) return Write::interrupted;
+            if (woken_) return Write::interrupted;
         }
         written_ += frames;
         return Write::accepted;
@@ -60,11 +60,14 @@ public:
     void reset() override {
         std::lock_guard<std::mutex> lock(mutex_);
         written_ = playedLocked();
+        woken_ = false;  // the wake that asked for this reset is spent
     }
 
     void wake() override {
         std::lock_guard<std::mutex> lock(mutex_);
-        ++wakes_;
+        // Kept until the next reset: a wake that comes before the mixer's write starts
+        // waiting must still interrupt it.
+        woken_ = true;
         condition_.notify_all();
     }
 
@@ -94,7 +97,7 @@ private:
     Clock::time_point anchorTime_;
     uint64_t anchorFrames_ = 0;
     uint64_t written_ = 0;
-    uint64_t wakes_ = 0;
+    bool woken_ = false;
 };
 
 }  // namespace

@@ -440,3 +440,17 @@ TEST_F(EngineOutput, ADecodingChannelsEndSyncFiresWhenItsDataRunsOut) {
     decodeAll(stream);
     EXPECT_EQ(callbackEnds, 2);
 }
+
+// The mixer lets go of the engine's lock before it writes: a seek's or BASS_Free's wake can
+// come in that moment, before the device waits, and must still cut the wait short.
+TEST(SilentDeviceWake, AWakeJustBeforeAWriteStillInterruptsIt) {
+    std::unique_ptr<engine::OutputDevice> device = engine::makeSilentDevice();
+    ASSERT_TRUE(device->open(44100, 2));
+    const size_t tenSeconds = 441000;
+    std::vector<int16_t> samples(tenSeconds * 2);
+    ASSERT_EQ(device->write(samples.data(), tenSeconds), engine::OutputDevice::Write::accepted);
+    device->wake();
+    EXPECT_EQ(device->write(samples.data(), 882), engine::OutputDevice::Write::interrupted);
+    device->reset();
+    EXPECT_EQ(device->write(samples.data(), 882), engine::OutputDevice::Write::accepted);
+}

@@ -18,15 +18,15 @@ public:
         state_->channels = channels;
         state_->queued.clear();
         state_->written = state_->played = 0;
+        woken_ = false;
         return true;
     }
 
     Write write(const int16_t* samples, size_t frames) override {
         std::unique_lock<std::mutex> lock(state_->mutex);
         if (state_->written >= state_->failsAfter) return Write::failed;
-        uint64_t wakes = wakes_;
         while (!state_->playsAtOnce && state_->written - state_->played + frames > kCapacity) {
-            if (wakes != wakes_) return Write::interrupted;
+            if (woken_) return Write::interrupted;
             state_->changed.wait(lock);
         }
         state_->queued.insert(state_->queued.end(), samples, samples + frames * state_->channels);
@@ -51,17 +51,18 @@ public:
         state_->queued.clear();
         state_->written = state_->played;
         ++state_->resets;
+        woken_ = false;
     }
 
     void wake() override {
         std::lock_guard<std::mutex> lock(state_->mutex);
-        ++wakes_;
+        woken_ = true;  // kept until the next reset, as the system's device keeps its event
         state_->changed.notify_all();
     }
 
 private:
     std::shared_ptr<TestDeviceState> state_;
-    uint64_t wakes_ = 0;
+    bool woken_ = false;
 };
 
 }  // namespace
