@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "lists/list_panel.h"
 #include "miniwin/mini_window.h"
+#include "mixi/mixi_bridge.h"
 #include "player/sprite.h"
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
@@ -48,6 +49,8 @@ void applyChanges(HWND mainWnd) {
         mainWindow->releaseButtonImages();
         mainWindow->buildButtonImages(GetModuleHandleA(nullptr));
     }
+    if (miniWindow) miniWindow->takeSettings();
+    if (mixiBridge) mixiBridge->switchFeed(s.MI != 0);
     if (s.statusFontChanged) {
         s.statusFontChanged = 0;
         if (miniWindow) {

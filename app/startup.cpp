@@ -152,7 +152,10 @@ int runApplication(HINSTANCE instance, int showCommand) {
         shutdownApplication(instance);
         return 1;
     }
-    if (mixiBridge) mixiBridge->startPluginHost(instance, mainWindow->exeDir);
+    if (mixiBridge) {
+        mixiBridge->switchFeed(settings->MI != 0);
+        mixiBridge->startPluginHost(instance, mainWindow->exeDir);
+    }
     if (!addTrayIcon(mainWindow->mainWnd, mainWindow->appIcon)) {
         shutdownApplication(instance);
         return 1;

@@ -114,6 +114,8 @@ int MiniWindow::createStatusWindow() {
     if (!made) return 1;
     setLayeredWindowAttributes_(made, kColourKey, 0, LWA_COLORKEY);
     window = made;
+    // The main thread waits for this start: the record holds still.
+    takeSettings();
     createStatusFont();
     return 0;
 }
@@ -147,6 +149,12 @@ void MiniWindow::createStatusFont() {
 
 void MiniWindow::releaseStatusFont() { deleteAll(replaceObjects(nullptr, nullptr, nullptr)); }
 
+void MiniWindow::takeSettings() {
+    const Look taken = {settings->MA == 1, settings->MT != 0, settings->KA};
+    std::lock_guard<std::mutex> hold(lock_);
+    look_ = taken;
+}
+
 void MiniWindow::setStatusText(const char* newText) {
     if (!window) return;
     {
@@ -159,7 +167,11 @@ void MiniWindow::setStatusText(const char* newText) {
 
 void MiniWindow::placeStatusText() {
     if (!window) return;
-    const bool flushRight = settings->MA == 1;
+    bool flushRight;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        flushRight = look_.flushRight;
+    }
     // A memory DC of the screen measures like the window's own, and asks no other thread.
     HDC measuring = flushRight ? CreateCompatibleDC(nullptr) : nullptr;
     {
@@ -222,8 +234,10 @@ void MiniWindow::paint(HWND painted) {
     HFONT shownFont;
     HBRUSH fill;
     HPEN outline;
+    Look look;
     {
         std::lock_guard<std::mutex> hold(lock_);
+        look = look_;
         std::memcpy(shown, text, sizeof text);
         x = textX;
         y = textY;
@@ -235,9 +249,9 @@ void MiniWindow::paint(HWND painted) {
 
     const HGDIOBJ previousFont = shownFont ? SelectObject(dc, shownFont) : nullptr;
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, settings->KA);
+    SetTextColor(dc, look.colour);
     // Without both objects the path would be stroked and filled in the DC's stock colours.
-    const bool outlined = settings->MT != 0 && fill && outline;
+    const bool outlined = look.outlined && fill && outline;
     OutlineObjects replaced;
     if (outlined) replaced = beginOutlinedText(dc, fill, outline);
     statusTextOut(dc, x, y, shown, int(std::strlen(shown)));
@@ -262,6 +276,9 @@ LRESULT CALLBACK MiniWindow::statusWindowProc(HWND hwnd, UINT message, WPARAM wP
     MiniWindow* self = reinterpret_cast<MiniWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
+    case WM_CLOSE:
+        // The handle stays in use until the exit sequence ends the strip.
+        return 0;
     case WM_DESTROY:
         self->storePosition();
         PostQuitMessage(0);

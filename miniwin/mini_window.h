@@ -2,11 +2,13 @@
 // a borderless tool window whose background is a colour key, so that only its text is
 // seen on the desktop. It runs on a thread of its own with its own message loop.
 //
-// The main thread sets the text and replaces the font, brush and pen while the status
-// thread paints with them. Both are handed over under a lock held only while they are
-// copied, never across a window call (a call on the other thread's window waits for
-// that thread, which may be waiting for the lock). Objects replaced while a paint may
-// be drawing with them are deleted by that paint when it is done.
+// The main thread sets the text, replaces the font, brush and pen and changes the
+// settings the strip is drawn by (MA, MT, KA) while the status thread paints with them.
+// All are handed over under a lock held only while they are copied, never across a
+// window call (a call on the other thread's window waits for that thread, which may be
+// waiting for the lock); the status thread never reads the settings record. Objects
+// replaced while a paint may be drawing with them are deleted by that paint when it is
+// done.
 #pragma once
 
 #include <windows.h>
@@ -33,8 +35,11 @@ public:
     // Without a window every operation below does nothing.
     void createStatusFont();
     void releaseStatusFont();
+    // Main thread: MA, MT and KA as the strip is placed and painted by from now on.
+    void takeSettings();
     void setStatusText(const char* newText);
-    // Flush left or right by MA, and the window back onto the screen. Either thread.
+    // Flush left or right by the MA taken, and the window back onto the screen. Either
+    // thread.
     void placeStatusText();
     // After MS changed, while the main window is minimised.
     void updateStatusVisibility();
@@ -45,6 +50,7 @@ public:
     // The window's left and top edge into MX and MY.
     void storePosition();
     // The exit sequence's last word: the status thread stores the position and ends.
+    // Nothing else closes the strip; the user's close request (Alt+F4) is refused.
     void close();
 
     HWND window = nullptr;
@@ -66,7 +72,15 @@ private:
     // returned; those a paint may be drawing with are left for that paint to delete.
     std::vector<HGDIOBJ> replaceObjects(HFONT newFont, HBRUSH newBrush, HPEN newPen);
 
+    // What the status thread draws by, taken from the settings by the main thread.
+    struct Look {
+        bool flushRight;
+        bool outlined;
+        COLORREF colour;
+    };
+
     std::mutex lock_;
+    Look look_ = {};
     bool painting_ = false;
     std::vector<HGDIOBJ> retired_;
     DWORD threadId_ = 0;

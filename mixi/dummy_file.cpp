@@ -45,12 +45,12 @@ size_t buildDummyTag(const TagRecord& tags, uint8_t (&out)[kDummyTagCapacity]) {
 
 bool writeDummyFile(const char* exeDir, const TagRecord& tags, char (&path)[260]) {
     if (isBlankText(tags.title)) return false;
-    std::memset(path, 0, sizeof path);
-    const int n = std::snprintf(path, sizeof path, "%s\\mixi_plugin\\mixi_dummy.mp3", exeDir);
-    if (n < 0 || size_t(n) >= sizeof path) {
-        path[0] = '\0';
-        return false;
-    }
+    char built[sizeof path] = {};
+    const int n = std::snprintf(built, sizeof built, "%s\\mixi_plugin\\mixi_dummy.mp3", exeDir);
+    if (n < 0 || size_t(n) >= sizeof built) return false;
+    // The plug-in may still be reading the path it was given: a path that stays the same
+    // is never rewritten.
+    if (std::strcmp(built, path) != 0) std::memcpy(path, built, sizeof path);
 
     uint8_t tag[kDummyTagCapacity];
     const size_t length = buildDummyTag(tags, tag);

@@ -15,6 +15,7 @@ constexpr size_t kDummyTagCapacity = 10 + 4 * 12 + 3 * 127 + 9;
 size_t buildDummyTag(const TagRecord& tags, uint8_t (&out)[kDummyTagCapacity]);
 
 // Replaces exeDir's "mixi_plugin\\mixi_dummy.mp3" by the tag and puts its path into
-// path. False, with the old file and path left alone, when the title is blank; false
-// also when the path does not fit or the file cannot be written whole.
+// path, which another thread may be reading: a path already there is left as it is.
+// False, with the old file and path left alone, when the title is blank or the path
+// does not fit; false also when the file cannot be written whole.
 bool writeDummyFile(const char* exeDir, const TagRecord& tags, char (&path)[260]);

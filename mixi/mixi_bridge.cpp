@@ -7,7 +7,6 @@
 #include "mixi/dummy_file.h"
 #include "platform/entry_point.h"
 #include "platform/window_class.h"
-#include "settings/settings.h"
 
 MixiBridge* mixiBridge = nullptr;
 
@@ -20,15 +19,9 @@ constexpr UINT kEndHostMessage = WM_APP + 1;
 constexpr LPARAM kIsPlaying = 104, kTime = 105, kFileName = 211;
 // How long shutdown waits for each step of a host that does not answer.
 constexpr DWORD kEndWaitMs = 5000;
-constexpr UINT kTitleWaitMs = 5000;
 
 // The window procedure runs on the host thread only.
 thread_local MixiBridge* hostBridge = nullptr;
-
-// MI is one byte that the settings dialog writes on the main thread.
-bool feedSwitchedOn() {
-    return settings && std::atomic_ref<int8_t>(settings->MI).load(std::memory_order_relaxed) != 0;
-}
 
 }  // namespace
 
@@ -67,6 +60,9 @@ DWORD WINAPI MixiBridge::hostThreadMain(void* parameter) {
     }
     SetEvent(bridge.started_);
     if (!window) return 0;
+    // Shutdown came while the plug-in's init ran, and may have given up waiting for the
+    // window: whichever side takes the window from hostWnd ends it.
+    if (bridge.quiesced_ && bridge.hostWnd.exchange(nullptr)) DestroyWindow(window);
 
     // The thread's every message: the plug-in may keep windows of its own here.
     MSG message;
@@ -110,12 +106,14 @@ int MixiBridge::loadPlugin(HWND window) {
     if (!pluginRecord || pluginRecord->version != kGeneralPurposePluginVersion) return 1;
     pluginRecord->instance = pluginModule;
     pluginRecord->parent = window;
-    if (pluginRecord->init) pluginRecord->init();
+    if (!pluginRecord->init) return 0;
+    initCalled_ = true;
+    pluginRecord->init();
     return 0;
 }
 
 LRESULT MixiBridge::answer(WPARAM argument, LPARAM code) {
-    if (quiesced_ || !feedSwitchedOn()) return 0;
+    if (quiesced_ || !feedOn_) return 0;
     const SongSnapshot song = song_.take();
     switch (code) {
     case kIsPlaying:
@@ -136,10 +134,9 @@ void MixiBridge::setHostTitle(const char* text) {
     Title title;
     formats::cp932CopyCut(title.text, sizeof title.text, text, std::strlen(text));
     title_.publish(title);
-    // Without a window yet, the host thread takes the title when it has made one.
-    if (HWND window = hostWnd) {
-        SendMessageTimeoutA(window, kTakeTitleMessage, 0, 0, SMTO_NORMAL, kTitleWaitMs, nullptr);
-    }
+    // Without a window yet, the host thread takes the title when it has made one. A
+    // plug-in that keeps the host thread busy delays only the title.
+    if (HWND window = hostWnd) PostMessageA(window, kTakeTitleMessage, 0, 0);
 }
 
 void MixiBridge::takeTitle(HWND window) {
@@ -150,9 +147,15 @@ void MixiBridge::takeTitle(HWND window) {
 bool MixiBridge::endHost() {
     if (!thread) return true;
     quiesced_ = true;
-    // A host still starting decides by its start what there is to end.
-    WaitForSingleObject(started_, kEndWaitMs);
-    if (pluginReady && pluginRecord->quit) pluginRecord->quit();
+    // A host still starting decides by its start what there is to end. An init that
+    // does not return is told to quit, which is to cut it short.
+    bool quitCalled = false;
+    if (WaitForSingleObject(started_, kEndWaitMs) != WAIT_OBJECT_0 && initCalled_) {
+        if (pluginRecord->quit) pluginRecord->quit();
+        quitCalled = true;
+        WaitForSingleObject(started_, kEndWaitMs);
+    }
+    if (pluginReady && !quitCalled && pluginRecord->quit) pluginRecord->quit();
     if (HWND window = hostWnd.exchange(nullptr)) PostMessageA(window, kEndHostMessage, 0, 0);
     if (WaitForSingleObject(thread, kEndWaitMs) != WAIT_OBJECT_0) return false;
     CloseHandle(thread);

@@ -2,9 +2,10 @@
 // the plug-in "mixi_plugin\\gen_mixi_for_winamp.dll" beside the program loaded into
 // it, and the answers to the plug-in's questions about the playing song.
 //
-// The main thread publishes the song and the host window's title; the host thread
-// answers from copies of them, so neither ever waits for the other while holding a
-// lock. At shutdown the host ends before anything it reads is deleted.
+// The main thread publishes the song, the feed's switch and the host window's title;
+// the host thread answers from copies of them, so neither ever waits for the other
+// while holding a lock, and the main thread never waits for the plug-in. At shutdown
+// the host ends before anything it reads is deleted.
 #pragma once
 
 #include <windows.h>
@@ -29,11 +30,14 @@ public:
 
     // Main thread: the song the answers are about.
     void publishSong(const SongSnapshot& song) { song_.publish(song); }
-    // Main thread: the host window's title; returns once the host thread has taken it.
+    // Main thread: MI as the answers follow it; while it is off every answer is 0.
+    void switchFeed(bool on) { feedOn_ = on; }
+    // Main thread: the host window's title, taken by the host thread when it is free.
     void setHostTitle(const char* text);
 
     // Shutdown: every answer is 0 from now on, the plug-in's quit is called while its
-    // window still exists, then the thread ends and the library is released. False
+    // window still exists (or while its init still runs, which it is to cut short),
+    // then the thread ends and the library is released. Each wait is bounded. False
     // when the thread did not end: the bridge must then be left to the process's end.
     bool endHost();
 
@@ -62,6 +66,9 @@ private:
     // Set once the host's start is over, whether or not the plug-in runs.
     HANDLE started_ = nullptr;
     std::atomic<bool> quiesced_{false};
+    std::atomic<bool> feedOn_{false};
+    // Set just before the plug-in's init is called, its record then filled in.
+    std::atomic<bool> initCalled_{false};
     LockedCopy<SongSnapshot> song_;
     LockedCopy<Title> title_;
 };

@@ -1,16 +1,25 @@
 #include "render/outlined_text.h"
 
+bool outlinesGlyphs(HDC dc) {
+    TEXTMETRICA metrics;
+    if (!GetTextMetricsA(dc, &metrics)) return false;
+    return (metrics.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) != 0;
+}
+
 OutlineObjects beginOutlinedText(HDC dc, HBRUSH fill, HPEN outline) {
     OutlineObjects replaced;
+    if (!outlinesGlyphs(dc)) return replaced;
     replaced.brush = SelectObject(dc, fill);
     replaced.pen = SelectObject(dc, outline);
-    BeginPath(dc);
+    replaced.pathOpen = BeginPath(dc) != 0;
     return replaced;
 }
 
 void endOutlinedText(HDC dc, const OutlineObjects& replaced) {
-    EndPath(dc);
-    StrokeAndFillPath(dc);
+    if (replaced.pathOpen) {
+        EndPath(dc);
+        StrokeAndFillPath(dc);
+    }
     if (replaced.pen) SelectObject(dc, replaced.pen);
     if (replaced.brush) SelectObject(dc, replaced.brush);
 }

@@ -36,29 +36,38 @@ int32_t& heightTag(int8_t ws, int32_t& size0, int32_t& size1, int32_t& size2) {
 }  // namespace
 
 void Settings::applySettingsDialog(const SettingsPages& pages) {
-    HWND wallpaper = pages.page[WallpaperPage];
-    HWND play = pages.page[PlayPage];
-    HWND window = pages.page[WindowPage];
-    HWND minimised = pages.page[MinimisedPage];
+    // A page that could not be made shows nothing and changes nothing: its settings stay.
+    wallpaperChanged = explorerModeChanged = playlistModeChanged = windowSizeChanged = outlineChanged = 0;
+    statusShowChanged = statusAlignChanged = statusOutlineChanged = 0;
 
-    // The edit box holds whatever was typed or pasted; the path is cut at a character.
-    HWND pathBox = GetDlgItem(wallpaper, IDC_WALLPAPER_PATH);
-    std::string typed(size_t(GetWindowTextLengthA(pathBox)) + 1, '\0');
-    typed.resize(size_t(GetWindowTextA(pathBox, typed.data(), int(typed.size()))));
-    char newWallpaper[sizeof WP];
-    formats::cp932CopyCut(newWallpaper, sizeof newWallpaper, typed.data(), typed.size());
-    wallpaperChanged = std::strcmp(newWallpaper, WP) != 0;
-    std::memcpy(WP, newWallpaper, sizeof WP);
+    if (HWND wallpaper = pages.page[WallpaperPage]) {
+        // The edit box holds whatever was typed or pasted; the path is cut at a character.
+        HWND pathBox = GetDlgItem(wallpaper, IDC_WALLPAPER_PATH);
+        std::string typed(size_t(GetWindowTextLengthA(pathBox)) + 1, '\0');
+        typed.resize(size_t(GetWindowTextA(pathBox, typed.data(), int(typed.size()))));
+        char newWallpaper[sizeof WP];
+        formats::cp932CopyCut(newWallpaper, sizeof newWallpaper, typed.data(), typed.size());
+        wallpaperChanged = std::strcmp(newWallpaper, WP) != 0;
+        std::memcpy(WP, newWallpaper, sizeof WP);
+    }
 
     if (listPanel) formats::cp932CopyCut(LD, sizeof LD, listPanel->currentDir, std::strlen(listPanel->currentDir));
 
-    store(MP, playModeOf(play, IDC_EXPLORER_REPEAT, IDC_EXPLORER_ONE_SONG, IDC_EXPLORER_RANDOM), explorerModeChanged);
-    store(PP, playModeOf(play, IDC_PLAYLIST_REPEAT, IDC_PLAYLIST_ONE_SONG, IDC_PLAYLIST_RANDOM), playlistModeChanged);
-    store(WS, isOn(window, IDC_SIZE_1600) ? 2 : isOn(window, IDC_SIZE_1280) ? 1 : 0, windowSizeChanged);
-    store(ST, isOn(window, IDC_OUTLINE), outlineChanged);
-    store(MS, isOn(minimised, IDC_SHOW_STATUS), statusShowChanged);
-    store(MA, isOn(minimised, IDC_ALIGN_RIGHT), statusAlignChanged);
-    store(MT, isOn(minimised, IDC_STATUS_OUTLINE), statusOutlineChanged);
+    if (HWND play = pages.page[PlayPage]) {
+        store(MP, playModeOf(play, IDC_EXPLORER_REPEAT, IDC_EXPLORER_ONE_SONG, IDC_EXPLORER_RANDOM),
+              explorerModeChanged);
+        store(PP, playModeOf(play, IDC_PLAYLIST_REPEAT, IDC_PLAYLIST_ONE_SONG, IDC_PLAYLIST_RANDOM),
+              playlistModeChanged);
+    }
+    if (HWND window = pages.page[WindowPage]) {
+        store(WS, isOn(window, IDC_SIZE_1600) ? 2 : isOn(window, IDC_SIZE_1280) ? 1 : 0, windowSizeChanged);
+        store(ST, isOn(window, IDC_OUTLINE), outlineChanged);
+    }
+    if (HWND minimised = pages.page[MinimisedPage]) {
+        store(MS, isOn(minimised, IDC_SHOW_STATUS), statusShowChanged);
+        store(MA, isOn(minimised, IDC_ALIGN_RIGHT), statusAlignChanged);
+        store(MT, isOn(minimised, IDC_STATUS_OUTLINE), statusOutlineChanged);
+    }
 
     if (mainWindow && mainWindow->mainWnd && !IsIconic(mainWindow->mainWnd)) {
         RECT r;
@@ -78,17 +87,19 @@ void Settings::applySettingsDialog(const SettingsPages& pages) {
     statusFont = editStatusFont;
     if (!windowSizeChanged) heightTag(WS, KG, KH, KI) = statusFont.lfHeight;
 
-    uint16_t words[7];
-    readHotkeys(pages.page[KeyboardPage], words);
-    H1 = words[0];
-    H2 = words[1];
-    H3 = words[2];
-    H4 = words[3];
-    H5 = words[4];
-    H6 = words[5];
-    H7 = words[6];
+    if (HWND keyboard = pages.page[KeyboardPage]) {
+        uint16_t words[7];
+        readHotkeys(keyboard, words);
+        H1 = words[0];
+        H2 = words[1];
+        H3 = words[2];
+        H4 = words[3];
+        H5 = words[4];
+        H6 = words[5];
+        H7 = words[6];
+    }
 
-    MI = isOn(pages.page[MixiPage], IDC_SEND_SONG);
+    if (HWND mixi = pages.page[MixiPage]) MI = isOn(mixi, IDC_SEND_SONG);
 
     writeFile();
 }

@@ -14,7 +14,8 @@ BOOL(WINAPI* fontDialog)(CHOOSEFONTA* request) = ChooseFontA;
 namespace {
 
 // The dialog edits the working copies, starting from the font in use; the script stays
-// Shift-JIS, the only one the settings keep.
+// Shift-JIS, the only one the settings keep. Outlined text needs glyph outlines: raster
+// fonts are not offered.
 void chooseFont(HWND page, const LOGFONTA& inUse, COLORREF colourInUse, LOGFONTA& font, COLORREF& colour,
                 uint8_t& changed) {
     if (!page) return;
@@ -28,8 +29,8 @@ void chooseFont(HWND page, const LOGFONTA& inUse, COLORREF colourInUse, LOGFONTA
     request.rgbColors = colour;
     request.nSizeMin = 0;
     request.nSizeMax = currentDialogSize().largestFontPoints;
-    request.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_NOVECTORFONTS | CF_LIMITSIZE |
-                    CF_FORCEFONTEXIST | CF_SELECTSCRIPT;
+    request.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_NOVECTORFONTS | CF_TTONLY |
+                    CF_LIMITSIZE | CF_FORCEFONTEXIST | CF_SELECTSCRIPT;
     if (!fontDialog(&request)) return;
     changed = 1;
     colour = request.rgbColors;

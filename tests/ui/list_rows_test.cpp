@@ -1,5 +1,5 @@
 // The rows of both lists: the playing row red, the others in the text colour, outlined
-// with the outline setting unless the row is selected.
+// with the outline setting unless the row is selected or its font has no outlines.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "lists/list_panel.h"
 #include "settings/settings.h"
+#include "tests/ui/raster_fonts.h"
 #include "tests/ui/render_support.h"
 #include "tests/ui/ui_app.h"
 
@@ -108,6 +109,19 @@ TEST_P(ListRows, ASelectedRowIsNeverOutlined) {
         // The row not selected keeps its outline.
         EXPECT_GT(addedInRow(view, shown, row == playingRow ? otherRow : playingRow, kLightGrey), 20);
     }
+}
+
+TEST_P(ListRows, WithARasterFontTheOutlinedRowsAreDrawnPlainNotLost) {
+    ASSERT_TRUE(addRasterFont());
+    std::strcpy(settings->mainFont.lfFaceName, kRasterFace);
+    settings->mainFont.lfCharSet = SHIFTJIS_CHARSET;
+    listPanel->releaseListFont();
+    listPanel->applyListFont();
+    applyTextSettings(kText, 1);
+    const Snapshot shown(view);
+    EXPECT_GT(addedInRow(view, shown, playingRow, kRed), 20);
+    EXPECT_GT(addedInRow(view, shown, otherRow, kText), 20);
+    for (int row : {playingRow, otherRow}) EXPECT_EQ(addedInRow(view, shown, row, kLightGrey), 0) << "row " << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachList, ListRows, ::testing::Values(ListPanel::ExplorerList, ListPanel::PlayList));

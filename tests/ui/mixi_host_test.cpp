@@ -1,15 +1,21 @@
 // The song feed's plug-in host in the player's windows: the test plug-in asks while a
 // tagged song plays, is paused and is stopped; the feed switched off; plug-ins that
-// cannot run; the host window's title; the order of the host's end at shutdown.
+// cannot run; the host window's title; a plug-in that holds the host thread up; the
+// order of the host's end at shutdown, also while the plug-in's init still runs.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "app/main_window.h"
+#include "app/settings_sequence.h"
 #include "lists/list_panel.h"
 #include "mixi/mixi_bridge.h"
 #include "player/player.h"
+#include "res/resource_ids.h"
 #include "settings/settings.h"
 #include "tests/ui/mixi_test_program.h"
 #include "tests/ui/ui_app.h"
@@ -31,6 +37,15 @@ std::string hostTitle() {
     char title[260] = {};
     GetWindowTextA(mixiBridge->hostWnd, title, sizeof title);
     return title;
+}
+
+// The feed switched on or off by the settings dialog's OK.
+void switchFeed(bool on) {
+    settings->MI = on;
+    INT_PTR (*const realDialog)(HWND) = showSettingsDialog;
+    showSettingsDialog = [](HWND) -> INT_PTR { return IDOK; };
+    SendMessageA(mainWindow->mainWnd, WM_COMMAND, IDC_SETTINGS, 0);
+    showSettingsDialog = realDialog;
 }
 
 void playSong() {
@@ -60,6 +75,7 @@ protected:
     void endApp() { app.reset(); }
     // The player ends first: its shutdown is what the plug-in's record tells of.
     void TearDown() override {
+        if (plugin) plugin->releaseHost();
         endApp();
         plugin.reset();
     }
@@ -85,7 +101,7 @@ TEST_F(MixiHost, ThePluginIsStartedWithTheHostWindowOnTheHostThread) {
 
 TEST_F(MixiHost, TheAnswersFollowTheSongWhilePlayingPausedAndStopped) {
     ASSERT_NO_FATAL_FAILURE(startWithPlugin());
-    settings->MI = 1;
+    switchFeed(true);
     ASSERT_NO_FATAL_FAILURE(playSong());
     ASSERT_TRUE(pumpUntil([] { return player->positionMs() > 300; }));
 
@@ -118,7 +134,7 @@ TEST_F(MixiHost, TheAnswersFollowTheSongWhilePlayingPausedAndStopped) {
 
 TEST_F(MixiHost, WithTheFeedOffThePluginRunsButEveryAnswerIsZero) {
     ASSERT_NO_FATAL_FAILURE(startWithPlugin());
-    settings->MI = 0;
+    switchFeed(false);
     ASSERT_NO_FATAL_FAILURE(playSong());
     const struct {
         LPARAM code;
@@ -127,31 +143,86 @@ TEST_F(MixiHost, WithTheFeedOffThePluginRunsButEveryAnswerIsZero) {
     for (const auto& q : questions) EXPECT_EQ(plugin->ask(q.code, q.argument), 0) << q.code << " " << q.argument;
     EXPECT_EQ(GetFileAttributesA(program.dummyPath().c_str()), INVALID_FILE_ATTRIBUTES);
 
-    // Switched on while the song plays.
+    // The record alone, as the main thread writes it, is not read by the host thread.
     settings->MI = 1;
+    EXPECT_EQ(plugin->ask(kIsPlaying), 0);
+    // Switched on while the song plays, and off again.
+    switchFeed(true);
     EXPECT_EQ(plugin->ask(kIsPlaying), 1);
+    switchFeed(false);
+    EXPECT_EQ(plugin->ask(kIsPlaying), 0);
+}
+
+TEST_F(MixiHost, ThePathHandedOutIsNeverBlankWhileTheFileIsRewritten) {
+    ASSERT_NO_FATAL_FAILURE(startWithPlugin());
+    switchFeed(true);
+    ASSERT_NO_FATAL_FAILURE(playSong());
+    const volatile char* path = reinterpret_cast<const char*>(plugin->ask(kFileName));
+    ASSERT_TRUE(path);
+    // The plug-in may read the path on a thread of its own while it asks again.
+    std::atomic<bool> asking{true};
+    long long blankReads = 0, reads = 0;
+    std::thread reader([&] {
+        while (asking) {
+            blankReads += path[0] == '\0';
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 2000; ++i) plugin->ask(kFileName);
+    asking = false;
+    reader.join();
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(blankReads, 0);
+    EXPECT_EQ(std::string(const_cast<const char*>(path)), program.dummyPath());
 }
 
 TEST_F(MixiHost, TheHostTitleFollowsStartAndStopButNotPauseAndResume) {
     ASSERT_NO_FATAL_FAILURE(startWithPlugin());
+    // The host thread has taken everything posted to it before now.
+    const auto settled = [&] {
+        const LONG releases = plugin->log->hostReleases;
+        plugin->blockHost(0);
+        return pumpUntil([&] { return plugin->log->hostReleases > releases; });
+    };
     // The player's start-up stop came before the window: the window took it when made.
     EXPECT_EQ(hostTitle(), "♪停止中...");
     ASSERT_NO_FATAL_FAILURE(playSong());
-    EXPECT_EQ(hostTitle(), "♪song.aiff を再生中...");
-    player->pause();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(hostTitle(), "♪song.aiff を再生中...");
     SetWindowTextA(mixiBridge->hostWnd, "kept");
+    player->pause();
     player->resume(nullptr, nullptr);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(hostTitle(), "kept");
     player->stop();
+    ASSERT_TRUE(settled());
     EXPECT_EQ(hostTitle(), "♪停止中...");
+}
+
+TEST_F(MixiHost, APluginThatHoldsTheHostThreadUpNeverHoldsUpTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(startWithPlugin());
+    constexpr DWORD kHangMs = 30000;
+    plugin->blockHost(kHangMs);
+    ASSERT_TRUE(pumpUntil([&] { return plugin->log->hostBlocked == 1; }));
+
+    const DWORD start = GetTickCount();
+    ASSERT_NO_FATAL_FAILURE(playSong());
+    player->stop();
+    ASSERT_NO_FATAL_FAILURE(playSong());
+    const DWORD took = GetTickCount() - start;
+    EXPECT_EQ(plugin->log->hostBlocked, 1) << "the plug-in held the host all along";
+    EXPECT_LT(took, kHangMs / 3) << "two starts and a stop took " << took << " ms";
+
+    // Once the plug-in lets go, the host takes the title the window left for it.
+    plugin->releaseHost();
+    EXPECT_TRUE(pumpUntil([] { return hostTitle() == "♪song.aiff を再生中..."; })) << hostTitle();
 }
 
 bool playerAliveAtQuit = false;
 
 TEST_F(MixiHost, ShutdownQuitsOnTheMainThreadWhileTheHostRunsThenReleasesThePlugin) {
     ASSERT_NO_FATAL_FAILURE(startWithPlugin());
-    settings->MI = 1;
+    switchFeed(true);
     ASSERT_NO_FATAL_FAILURE(playSong());
     playerAliveAtQuit = false;
     plugin->log->onQuit = [] { playerAliveAtQuit = listPanel && player; };
@@ -165,6 +236,34 @@ TEST_F(MixiHost, ShutdownQuitsOnTheMainThreadWhileTheHostRunsThenReleasesThePlug
     EXPECT_TRUE(log.answeredAtQuit);
     EXPECT_EQ(log.lengthAnswerAtQuit, 0);
     EXPECT_TRUE(playerAliveAtQuit);
+    plugin->release();
+    EXPECT_FALSE(isLoaded(program.pluginPath()));
+}
+
+class MixiSlowInit : public MixiHost {
+protected:
+    MixiSlowInit() : MixiHost("slow_init") {}
+};
+
+TEST_F(MixiSlowInit, ShutdownWhileTheInitRunsQuitsThePluginAndEndsItsThread) {
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    plugin = std::make_unique<HeldPlugin>(program.pluginPath());
+    ASSERT_TRUE(plugin->log);
+    ASSERT_TRUE(pumpUntil([&] { return plugin->log->initCalls == 1; }));
+    HANDLE thread = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), mixiBridge->thread, GetCurrentProcess(), &thread, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS));
+
+    const DWORD start = GetTickCount();
+    endApp();
+    const DWORD took = GetTickCount() - start;
+    const TestPluginLog& log = *plugin->log;
+    EXPECT_EQ(log.quitCalls, 1);
+    EXPECT_EQ(log.initEnd, 1) << "the quit cut the init short";
+    EXPECT_EQ(WaitForSingleObject(thread, 0), DWORD(WAIT_OBJECT_0)) << "the host thread ended";
+    // The init would have waited 30 s.
+    EXPECT_LT(took, 20000u);
+    CloseHandle(thread);
     plugin->release();
     EXPECT_FALSE(isLoaded(program.pluginPath()));
 }
@@ -187,7 +286,7 @@ TEST_P(MixiRefusal, NoFeedAndThePlayerRunsOn) {
     EXPECT_FALSE(mixiBridge->hostWnd.load());
     EXPECT_EQ(isLoaded(program.pluginPath()), GetParam().staysLoaded);
     if (GetParam().staysLoaded) plugin = std::make_unique<HeldPlugin>(program.pluginPath());
-    settings->MI = 1;
+    switchFeed(true);
     ASSERT_NO_FATAL_FAILURE(playSong());
     endApp();
 

@@ -20,7 +20,9 @@ MixiProgram::MixiProgram(const char* variant) {
 HeldPlugin::HeldPlugin(const std::string& path)
     : module(LoadLibraryA(path.c_str())),
       log(nullptr),
-      ask_(entryPoint<TestAskFunction>(module, "testAsk")) {
+      ask_(entryPoint<TestAskFunction>(module, "testAsk")),
+      blockHost_(entryPoint<TestBlockHostFunction>(module, "testBlockHost")),
+      releaseHost_(entryPoint<TestReleaseHostFunction>(module, "testReleaseHost")) {
     if (auto logOf = entryPoint<TestPluginLogFunction>(module, "testPluginLog")) log = logOf();
 }
 

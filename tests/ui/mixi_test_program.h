@@ -32,12 +32,16 @@ public:
 
     void release();
     LRESULT ask(LPARAM code, WPARAM argument = 0) const { return ask_(code, argument); }
+    void blockHost(DWORD ms) const { blockHost_(ms); }
+    void releaseHost() const { releaseHost_(); }
 
     HMODULE module;
     TestPluginLog* log;
 
 private:
     TestAskFunction ask_;
+    TestBlockHostFunction blockHost_;
+    TestReleaseHostFunction releaseHost_;
 };
 
 bool isLoaded(const std::string& path);

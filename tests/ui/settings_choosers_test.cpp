@@ -13,6 +13,7 @@
 #include "res/settings_dialog_ids.h"
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
+#include "tests/ui/raster_fonts.h"
 #include "tests/ui/render_support.h"
 #include "tests/ui/settings_dialog_driver.h"
 #include "tests/ui/tray_support.h"
@@ -113,7 +114,7 @@ TEST_F(Choosers, TheFontDialogsStartFromTheFontInUseAndOfferTheSizesOfTheWindowS
     settings->KA = RGB(4, 5, 6);
     std::strcpy(settings->statusFont.lfFaceName, "IPAGothic");
     constexpr DWORD kOptions = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS | CF_NOVECTORFONTS |
-                               CF_LIMITSIZE | CF_FORCEFONTEXIST | CF_SELECTSCRIPT;
+                               CF_TTONLY | CF_LIMITSIZE | CF_FORCEFONTEXIST | CF_SELECTSCRIPT;
     for (const auto& size : sizes) {
         SCOPED_TRACE(size.host);
         layout.settingsDialogId = size.host;
@@ -154,6 +155,28 @@ TEST_F(Choosers, TheFontDialogsStartFromTheFontInUseAndOfferTheSizesOfTheWindowS
         }));
     }
     layout.settingsDialogId = startedWith;
+}
+
+// Outlined text is drawn through a path, which holds no glyphs of a raster font.
+TEST_F(Choosers, TheSystemsFontDialogOffersOnlyFontsWithOutlines) {
+    ASSERT_TRUE(addRasterFont());
+    ASSERT_TRUE(withSettingsDialog([&](HWND dialog) {
+        const struct {
+            int page, button;
+        } choosers[] = {{WindowPage, IDC_MAIN_FONT}, {MinimisedPage, IDC_STATUS_FONT}};
+        for (const auto& chooser : choosers) {
+            HWND page = showTab(dialog, chooser.page);
+            const bool answered = answerDialogOpenedBy([&] { click(page, chooser.button); }, [](HWND box) {
+                EXPECT_GT(SendDlgItemMessageA(box, kFaceList, CB_GETCOUNT, 0, 0), 0);
+                EXPECT_EQ(SendDlgItemMessageA(box, kFaceList, CB_FINDSTRINGEXACT, -1,
+                                              reinterpret_cast<LPARAM>(kRasterFace)),
+                          CB_ERR);
+                click(box, IDCANCEL);
+            });
+            EXPECT_TRUE(answered) << chooser.button;
+        }
+        pressCancel(dialog);
+    }));
 }
 
 TEST_F(Choosers, AFontChosenInACancelledDialogIsAppliedByTheNextOk) {

@@ -12,6 +12,7 @@
 
 #include "app/hotkeys.h"
 #include "app/main_window.h"
+#include "app/settings_sequence.h"
 #include "mixi/mixi_bridge.h"
 #include "res/resource_ids.h"
 #include "res/settings_dialog_ids.h"
@@ -168,6 +169,45 @@ TEST_F(SettingsDialog, OkStoresWhatThePagesHoldAndWritesTheFile) {
     EXPECT_EQ(saved->MI, 1) << "a disabled check box keeps its setting";
     EXPECT_STREQ(saved->LD, listPanel->currentDir);
     EXPECT_EQ(saved->JG, -21);
+}
+
+TEST_F(SettingsDialog, OkLeavesTheSettingsOfPagesThatWereNotMadeAsTheyAre) {
+    Settings& s = *settings;
+    std::strcpy(s.WP, "C:\\壁紙\\表示.bmp");
+    s.MP = 1;
+    s.PP = 4;
+    s.WS = 2;  // not the running size: read as blank it would be a change that ends the program
+    s.ST = s.MS = s.MA = s.MT = 1;
+    s.MI = 1;
+    const Settings before = s;
+    INT_PTR (*const realDialog)(HWND) = showSettingsDialog;
+    // A dialog none of whose pages could be made, confirmed.
+    showSettingsDialog = [](HWND) -> INT_PTR {
+        settings->applySettingsDialog(SettingsPages{});
+        return IDOK;
+    };
+    SendMessageA(mainWindow->mainWnd, WM_COMMAND, IDC_SETTINGS, 0);
+    showSettingsDialog = realDialog;
+
+    EXPECT_TRUE(IsWindow(mainWindow->mainWnd));
+    EXPECT_EQ(s.windowSizeChanged + s.wallpaperChanged + s.explorerModeChanged + s.playlistModeChanged +
+                  s.outlineChanged + s.statusShowChanged + s.statusAlignChanged + s.statusOutlineChanged,
+              0);
+    const std::unique_ptr<Settings> saved = savedSettings();
+    for (const Settings* now : {&s, saved.get()}) {
+        EXPECT_STREQ(now->WP, before.WP);
+        EXPECT_EQ(now->MP, before.MP);
+        EXPECT_EQ(now->PP, before.PP);
+        EXPECT_EQ(now->WS, before.WS);
+        EXPECT_EQ(now->ST, before.ST);
+        EXPECT_EQ(now->MS, before.MS);
+        EXPECT_EQ(now->MA, before.MA);
+        EXPECT_EQ(now->MT, before.MT);
+        const uint16_t hotkeys[] = {now->H1, now->H2, now->H3, now->H4, now->H5, now->H6, now->H7};
+        const uint16_t hotkeysBefore[] = {before.H1, before.H2, before.H3, before.H4, before.H5, before.H6, before.H7};
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(hotkeys[i], hotkeysBefore[i]) << "H" << i + 1;
+        EXPECT_EQ(now->MI, before.MI);
+    }
 }
 
 TEST_F(SettingsDialog, CancelChangesNothingButTakesTheHotkeysBack) {

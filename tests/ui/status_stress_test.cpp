@@ -43,6 +43,7 @@ TEST(StatusWindowStress, PaintingSeesWholeTextsAndLiveObjectsOnly) {
     // Flush right and outlined: every change measures with the font and paints with all three.
     settings->MA = 1;
     settings->MT = 1;
+    miniWindow->takeSettings();
     drawn.clear();
     statusTextOut = recordingTextOut;
     minimiseMainWindow();

@@ -71,6 +71,7 @@ TEST(StatusWindow, ADraggedWindowComesBackOntoTheScreen) {
     };
     for (const Case& c : cases) {
         settings->MA = c.ma;
+        miniWindow->takeSettings();
         SetWindowPos(miniWindow->window, nullptr, c.from.x, c.from.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         EXPECT_TRUE(pumpUntil([&] { return stripAt().x == c.to.x && stripAt().y == c.to.y; }))
             << "MA " << int(c.ma) << " from " << c.from.x << "," << c.from.y << " at " << stripAt().x << ","
@@ -118,6 +119,7 @@ TEST(StatusWindow, OnTheDesktopOnlyTheTextShowsInItsColour) {
         settings->MT = c.outline;
         miniWindow->releaseStatusFont();
         miniWindow->createStatusFont();
+        miniWindow->takeSettings();
         HWND strip = miniWindow->window;
         SetWindowPos(strip, nullptr, kClearPlace.x, kClearPlace.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         miniWindow->setStatusText("■■■■■■");

@@ -47,7 +47,9 @@ UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart&
         return;
     }
     result_ = listPanel->createLists(mainWindow->mainWnd, instance(), startDir.c_str());
-    if (result_ == 0) mixiBridge->startPluginHost(instance(), mainWindow->exeDir);
+    if (result_ != 0) return;
+    mixiBridge->switchFeed(settings->MI != 0);
+    mixiBridge->startPluginHost(instance(), mainWindow->exeDir);
 }
 
 UiApp::~UiApp() {

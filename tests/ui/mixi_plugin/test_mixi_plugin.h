@@ -21,8 +21,18 @@ struct TestPluginLog {
     // The dummy file as read right after the last file-name question.
     char dummyBytes[1024];
     DWORD dummyLength;
+    // While the host thread is held up in the plug-in (testBlockHost), and how many
+    // times it was let go.
+    volatile LONG hostBlocked;
+    volatile LONG hostReleases;
+    // The slow init's end: 1 when quit cut it short, 2 when it gave up waiting.
+    volatile LONG initEnd;
 };
 
 using TestPluginLogFunction = TestPluginLog* (*)();
 // Sends question code with argument to the host window, as the plug-in would.
 using TestAskFunction = LRESULT (*)(LPARAM code, WPARAM argument);
+// Holds the host thread up in the plug-in, as a hung plug-in does, for at most ms or
+// until released.
+using TestBlockHostFunction = void (*)(DWORD ms);
+using TestReleaseHostFunction = void (*)();
