@@ -145,7 +145,8 @@ TEST(StatusWindowThread, ARasterFontsTextShowsPlainWhenOutlined) {
     // Where no other test's window lies: below the largest main window.
     const POINT place = {1000, 1000};
     SetWindowPos(miniWindow->window, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    miniWindow->setStatusText("■■■■■■");
+    // Letters of the raster font itself: for others the font links to an outline font.
+    miniWindow->setStatusText("HHHHHHHHHH");
     minimiseMainWindow();
     ASSERT_TRUE(IsWindowVisible(miniWindow->window));
 
