@@ -1,10 +1,15 @@
 #include "render/outlined_text.h"
 
+namespace {
+
+// Whether a path can hold the glyphs of the font selected in dc.
 bool outlinesGlyphs(HDC dc) {
     TEXTMETRICA metrics;
     if (!GetTextMetricsA(dc, &metrics)) return false;
     return (metrics.tmPitchAndFamily & (TMPF_TRUETYPE | TMPF_VECTOR)) != 0;
 }
+
+}  // namespace
 
 OutlineObjects beginOutlinedText(HDC dc, HBRUSH fill, HPEN outline) {
     OutlineObjects replaced;

@@ -16,9 +16,6 @@ struct OutlineObjects {
     bool pathOpen = false;
 };
 
-// Whether a path can hold the glyphs of the font selected in dc.
-bool outlinesGlyphs(HDC dc);
-
 // With a font selected in dc whose glyphs a path holds: selects the brush and pen and
 // opens a path in dc. Otherwise nothing, and the text is drawn plainly.
 OutlineObjects beginOutlinedText(HDC dc, HBRUSH fill, HPEN outline);
