@@ -124,8 +124,7 @@ TEST(StatusWindowThread, ItIsPlacedAndPaintedByTheSettingsHandedOverNotByTheReco
     EXPECT_EQ(drawn.colour, kWritten);
     EXPECT_FALSE(drawn.outlined);
     SetWindowPos(miniWindow->window, nullptr, 320, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    pumpMessages();
-    EXPECT_EQ(miniWindow->textX, 0) << "flush left once handed over";
+    EXPECT_TRUE(pumpUntil([] { return miniWindow->textX == 0; })) << "flush left once handed over";
     statusTextOut = TextOutA;
 }
 
