@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -47,6 +48,14 @@ void setPlayingStatus(const char* displayName) {
 // The strip shown while the main window is minimised.
 void setStripText(const char* text) {
     if (miniWindow) miniWindow->setStatusText(text);
+}
+
+// The seek bar keeps to a 16-bit range (and to as many ticks as that gives): a longer
+// track has each step stand for several seconds.
+constexpr int kBarSteps = 0xFFFF;
+
+int32_t secondsPerStepFor(int32_t lengthSeconds) {
+    return lengthSeconds <= kBarSteps ? 1 : lengthSeconds / kBarSteps + (lengthSeconds % kBarSteps != 0);
 }
 
 int clampToBar(HWND bar, int position) {
@@ -168,6 +177,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
     case PanelEvent::Stopped: {
         n.state = 0;
         positionShown = 0;
+        secondsPerStep = 1;
         copyCut(mainWindow->timeText, "--:--/--:--");
         SendMessageA(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
         SendMessageA(bar, TBM_SETPOS, TRUE, 0);
@@ -213,9 +223,11 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         const ptrdiff_t dot = formats::cp932FindLast(displayName, nameLength, '.');
         formats::cp932CopyCut(baseName, sizeof baseName, displayName, dot < 0 ? nameLength : size_t(dot));
 
-        // The bar's range is 16-bit; a longer track keeps the time text right.
-        const int seconds = int(block->length);
-        SendMessageA(bar, TBM_SETRANGE, FALSE, MAKELPARAM(0, seconds > 0xFFFF ? 0xFFFF : seconds));
+        const int seconds = block->length < double(INT32_MAX) ? int(block->length) : INT32_MAX;
+        secondsPerStep = secondsPerStepFor(seconds);
+        // The range's own messages: the 16-bit halves of TBM_SETRANGE may be read signed.
+        SendMessageA(bar, TBM_SETRANGEMIN, FALSE, 0);
+        SendMessageA(bar, TBM_SETRANGEMAX, FALSE, seconds / secondsPerStep + (seconds % secondsPerStep != 0));
         SendMessageA(bar, TBM_SETPOS, TRUE, 0);
         SendMessageA(bar, TBM_CLEARTICS, TRUE, 0);
         setSeekBarEnabled(true);
@@ -253,7 +265,7 @@ void NowPlayingPanel::updatePosition(double s) {
 
     HWND bar = mainWindow->seekBar;
     int b = clampToBar(bar, int(SendMessageA(bar, TBM_GETPOS, 0, 0)));
-    if (s - positionShown > 1.0) {
+    if (s - positionShown > secondsPerStep) {
         // One step per tick at most: the time shown is the bar's, not the measured one.
         SendMessageA(bar, TBM_SETPOS, TRUE, b + 1);
         SendMessageA(bar, TBM_CLEARSEL, FALSE, 0);
@@ -264,7 +276,10 @@ void NowPlayingPanel::updatePosition(double s) {
     } else if (s < positionShown) {
         positionShown = int32_t(s);
     }
-    const int elapsed = b > 0 ? b : 0;
+    // The bar's time, to the measured second within its step.
+    const int64_t stepStart = int64_t(b) * secondsPerStep;
+    const int64_t within = int64_t(s) - stepStart;
+    const int elapsed = int(stepStart + (within < 0 ? 0 : within >= secondsPerStep ? secondsPerStep - 1 : within));
     const int total = n.lengthSeconds;
     std::snprintf(mainWindow->timeText, sizeof mainWindow->timeText, "%02d:%02d/%02d:%02d", elapsed / 60,
                   elapsed % 60, total / 60, total % 60);

@@ -28,7 +28,8 @@ public:
     // the type name (null when the type has none) by started.
     void updatePanel(PanelEvent event, const char* displayName = nullptr, const FileInfoBlock* block = nullptr,
                      const char* typeName = nullptr);
-    // The measured position in seconds: the seek bar steps at most once a tick.
+    // The measured position in seconds: the seek bar steps at most once a tick, and the
+    // time text shows the bar's time.
     void updatePosition(double seconds);
     // New play modes of the lists, shown at once.
     void showPlayModes(int8_t explorerMode, int8_t playlistMode);
@@ -40,6 +41,9 @@ public:
     RECT seekBarRect = {};
     // Whole seconds at which the seek bar was last stepped.
     int32_t positionShown = 0;
+    // What one step of the seek bar stands for: 1 unless the track is longer than the
+    // bar's range.
+    int32_t secondsPerStep = 1;
 
 private:
     void setSeekBarEnabled(bool enabled);

@@ -40,6 +40,7 @@ uint32_t storedChannelType(uint32_t code) { return (code & kTypeWaveBit) ? kType
 int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindow) {
     if (!displayName || !block || !notifyWindow) return kTrackNotStarted;
     if (channelType != 0) stop();
+    seeking = false;
     formats::cp932CopyCut(this->displayName, sizeof this->displayName, displayName, std::strlen(displayName));
     this->notifyWindow = notifyWindow;
     nowPlaying.tags = {};
@@ -138,6 +139,8 @@ void Player::freeTrack(bool stopFirst) {
 }
 
 void Player::showStopped() {
+    // A thumb held when the track went is let go with it.
+    seeking = false;
     mciDevice = 0;
     channelType = 0;
     lastPositionMs = 0;
@@ -203,14 +206,14 @@ void Player::seek(HWND repaintWindow, HWND notifyWindow, HWND seekBar, int code)
     SendMessageA(seekBar, TBM_CLEARSEL, FALSE, 0);
     SendMessageA(seekBar, TBM_SETSELEND, FALSE, position);
     InvalidateRect(repaintWindow, &panel.seekBarRect, TRUE);
+    // Only a loaded track's thumb is held: with seeking set, the timer shows nothing.
+    seeking = code == TB_THUMBTRACK && channelType != 0;
     if (channelType == 0) return;
-    if (code == TB_THUMBTRACK) {
+    if (seeking) {
         // The time text follows the dragged thumb; the track moves when it is let go.
-        seeking = true;
         updatePosition();
         return;
     }
-    seeking = false;
     if (code != TB_ENDTRACK) {
         updatePosition();
         return;
@@ -221,12 +224,15 @@ void Player::seek(HWND repaintWindow, HWND notifyWindow, HWND seekBar, int code)
         trackEnded();
         return;
     }
+    const double seconds = double(position) * panel.secondsPerStep;
     if (usesLibrary(engine)) {
-        const QWORD bytes = BASS_ChannelSeconds2Bytes(channel, float(position));
+        const QWORD bytes = BASS_ChannelSeconds2Bytes(channel, float(seconds));
         BASS_ChannelSetPosition(channel, bytes == kAllBits<QWORD> ? 0 : bytes);
     } else if (channelType == kTypeMidi) {
-        sequencer->seek(mciDevice, uint32_t(position) * 1000, notifyWindow ? notifyWindow : this->notifyWindow);
+        sequencer->seek(mciDevice, uint32_t(seconds * 1000), notifyWindow ? notifyWindow : this->notifyWindow);
     }
+    // The bar stands where the thumb was let go: the update steps it on from there.
+    panel.positionShown = int32_t(seconds);
     updatePosition();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "app/main_window.h"
@@ -232,6 +233,98 @@ TEST_F(Playback, ReleasingTheThumbAtTheEndAdvances) {
     // The advance as play mode 0 has it: the track is released and nothing follows.
     expectStopped();
     EXPECT_EQ(listPanel->playingList, 0);
+}
+
+TEST_F(Playback, AThumbHeldWhenTheTrackGoesIsLetGo) {
+    Player& p = h.p();
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"stopped", "player_ten.wav", [&] { p.stop(); }},
+        {"ended", "player_short.wav", [&] { ASSERT_TRUE(h.pumpUntil([&] { return p.nowPlaying.state == 0; })); }},
+        {"another track started", "player_ten.wav", [&] { ASSERT_EQ(play("player_ten.wav", kFileFormatWave), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(play(c.file, kFileFormatWave), 0);
+        markPlaying();
+        seekTo(0, TB_THUMBTRACK);
+        ASSERT_TRUE(seeking);
+        c.end();
+        EXPECT_FALSE(seeking);
+        // Let go with nothing loaded: nothing stays held either.
+        seekTo(0, TB_THUMBTRACK);
+        seekTo(0, TB_ENDTRACK);
+        EXPECT_FALSE(seeking);
+
+        // The next track's time moves.
+        ASSERT_EQ(play("player_ten.wav", kFileFormatWave), 0);
+        EXPECT_TRUE(h.pumpUntil([] { return std::strcmp(mainWindow->timeText, "00:01/00:10") == 0; }));
+        p.stop();
+    }
+}
+
+// 8-bit mono silence at 8,000 Hz, made sparse: its length costs no disk.
+void makeLongWave(const std::string& path, uint32_t seconds) {
+    const uint32_t dataSize = seconds * 8000;
+    struct Header {
+        char riff[4];
+        uint32_t riffSize;
+        char wave[8];
+        uint32_t fmtSize;
+        uint16_t format, channels;
+        uint32_t rate, byteRate;
+        uint16_t blockAlign, bits;
+        char data[4];
+        uint32_t dataSize;
+    } header = {{'R', 'I', 'F', 'F'}, 36 + dataSize, {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}, 16, 1, 1, 8000, 8000,
+                1, 8, {'d', 'a', 't', 'a'}, dataSize};
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, &header, sizeof header, &written, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = LONGLONG(sizeof header) + dataSize;
+    SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+}
+
+TEST_F(Playback, ATrackLongerThanTheBarsRangeShowsAndSeeksItsOwnTime) {
+    Player& p = h.p();
+    // 19 h 26 min 40 s: past the bar's 65,535 steps, so each step is two seconds.
+    const std::string song = h.program.file("long.wav");
+    makeLongWave(song, 70000);
+    FileInfoBlock block = PlayerHarness::blockFor(song, kFileFormatWave);
+    ASSERT_EQ(p.play("long.wav", &block, mainWindow->mainWnd), 0);
+    markPlaying();
+    ASSERT_EQ(p.nowPlaying.lengthSeconds, 70000);
+    const int maximum = int(SendMessageA(mainWindow->seekBar, TBM_GETRANGEMAX, 0, 0));
+    ASSERT_GT(maximum, 0);
+    struct Case {
+        int position;
+        int32_t seconds;
+        const char* time;
+    };
+    const Case cases[] = {
+        {maximum / 2, 35000, "583:20/1166:40"},
+        {maximum - 1, 69998, "1166:38/1166:40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        seekTo(c.position, TB_ENDTRACK);
+        EXPECT_EQ(p.nowPlaying.state, 1) << "not the end yet";
+        EXPECT_NEAR(p.positionMs(), c.seconds * 1000, 300);
+        EXPECT_STREQ(mainWindow->timeText, c.time);
+    }
+    // The time goes on between the bar's steps.
+    ASSERT_TRUE(h.pumpUntil([] { return std::strcmp(mainWindow->timeText, "1166:39/1166:40") == 0; }));
+
+    seekTo(maximum, TB_ENDTRACK);
+    expectStopped();
 }
 
 TEST_F(Playback, VolumeIsClampedAndNeedsATrack) {
