@@ -3,24 +3,28 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <string>
-#include <vector>
-
 #include "lists/system_names.h"
 
 namespace {
 
-// A name the code page holds stays as it was given (a relative one counts from the
-// start folder); any other is made full here, where it was meant, and then openable.
-std::string openableArgument(const wchar_t* argument) {
-    char path[MAX_PATH];
-    if (toCodePage(argument, path, sizeof path)) return path;
+std::string fullArgument(const wchar_t* argument) {
     wchar_t full[MAX_PATH];
+    char path[MAX_PATH];
     const DWORD n = GetFullPathNameW(argument, MAX_PATH, full, nullptr);
     return n > 0 && n < MAX_PATH && openablePath(full, path) ? path : "";
 }
 
 }  // namespace
+
+std::vector<std::string> argumentPaths(const wchar_t* commandLine) {
+    std::vector<std::string> paths;
+    int n = 0;
+    if (LPWSTR* arguments = commandLine ? CommandLineToArgvW(commandLine, &n) : nullptr) {
+        for (int i = 1; i < n; ++i) paths.push_back(fullArgument(arguments[i]));
+        LocalFree(arguments);
+    }
+    return paths;
+}
 
 char** commandLinePaths(int32_t* count) {
     static std::vector<std::string> texts;
@@ -28,11 +32,7 @@ char** commandLinePaths(int32_t* count) {
     static bool read = false;
     if (!read) {
         read = true;
-        int n = 0;
-        if (LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &n)) {
-            for (int i = 1; i < n; ++i) texts.push_back(openableArgument(arguments[i]));
-            LocalFree(arguments);
-        }
+        texts = argumentPaths(GetCommandLineW());
         for (std::string& text : texts) pointers.push_back(text.data());
     }
     *count = int32_t(pointers.size());

@@ -155,11 +155,10 @@ int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDi
     } else {
         listDrives();
     }
-    if (argumentCount > 0) {
-        addCommandLineFiles(argumentCount, arguments);
-    } else {
-        loadSavedList();
-    }
+    if (argumentCount > 0) addCommandLineFiles(argumentCount, arguments);
+    // Arguments that gave no row (a typing mistake, say) leave the saved list to be read
+    // as without them: the exit would otherwise write an empty list over it.
+    if (!entryAt(playlistView, 0)) loadSavedList();
     showList(explorerView);
     showList(playlistView);
     return 0;

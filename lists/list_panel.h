@@ -99,8 +99,8 @@ public:
     void openPlaylistCommand(HWND mainWnd);
     void savePlaylistCommand(HWND mainWnd);
     void saveSavedList();
-    // What createLists puts in the playlist: these files when there are any, otherwise
-    // the saved list.
+    // What createLists puts in the playlist: these files when there are any and one of
+    // them gives a row, otherwise the saved list.
     void addCommandLineFiles(int count, char* const* paths);
     void loadSavedList();
     // Replaces the playlist with the playable entries of an M3U file; name is the
@@ -186,9 +186,9 @@ private:
     // made), with its length in column 1.
     bool appendPlaylistRow(ListEntry* entry, const char* text, int image);
     // A row for a file found at path, its folder the path before the last place where
-    // a backslash is followed by one of its names on disk (the long one first, then the
-    // short one). False, with no row made, when there is none (the path spells it in
-    // another case) or no entry can be made: the caller stops there.
+    // a backslash is followed by one of its names on disk (in any case, as the file
+    // system matches names), the name as the disk spells it. False, with no row made,
+    // when there is none or no entry can be made: the caller stops there.
     bool addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds);
     // The playing row's bookkeeping for a row that left the playlist: the song plays
     // on, and only its mark goes with its row.

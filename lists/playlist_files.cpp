@@ -9,8 +9,8 @@
 
 #include "formats/cp932.h"
 #include "formats/m3u.h"
+#include "lists/file_dialogs.h"
 #include "lists/folder_lookup.h"
-#include "lists/open_file_dialog.h"
 #include "lists/playlist_rows.h"
 #include "platform/file_reader.h"
 #include "platform/replace_file.h"
@@ -108,7 +108,7 @@ void ListPanel::savePlaylistCommand(HWND mainWnd) {
     dialog.lpstrTitle = kSaveTitle;
     dialog.lpstrDefExt = "m3u";
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR | OFN_LONGNAMES;
-    if (GetSaveFileNameA(&dialog)) writePlaylistFile(path);
+    if (saveFileByOpenablePath(&dialog)) writePlaylistFile(path);
 }
 
 void ListPanel::loadSavedList() {

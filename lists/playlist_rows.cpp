@@ -11,19 +11,51 @@
 #include "lists/list_panel.h"
 #include "lists/text_util.h"
 
-ptrdiff_t findLastComponent(const char* path, const char* name) {
+namespace {
+
+// Whether two code page texts name the same file: the file system compares names by
+// their UTF-16 letters without regard to case (a and A, ａ and Ａ, α and Α).
+bool sameFileName(const char* a, size_t aLength, const char* b, size_t bLength) {
+    wchar_t wideA[MAX_PATH], wideB[MAX_PATH];
+    const int nA = MultiByteToWideChar(CP_ACP, 0, a, int(aLength), wideA, MAX_PATH);
+    const int nB = MultiByteToWideChar(CP_ACP, 0, b, int(bLength), wideB, MAX_PATH);
+    return nA > 0 && nB > 0 && CompareStringOrdinal(wideA, nA, wideB, nB, TRUE) == CSTR_EQUAL;
+}
+
+size_t nextCharacter(const char* text, size_t i, size_t length) {
+    return i + (formats::isCp932LeadByte(uint8_t(text[i])) && i + 1 < length ? 2 : 1);
+}
+
+// The last place after a backslash where name stands, exactly or as the file system
+// matches it. A name's letters in either case take the same number of bytes in the
+// code page, so the place spans as many bytes as the name.
+ptrdiff_t findLastSpelling(const char* path, const char* name, bool anyCase) {
     const size_t length = std::strlen(path), nameLength = std::strlen(name);
     if (nameLength == 0) return -1;
     ptrdiff_t found = -1;
     bool afterSeparator = false;
-    for (size_t i = 0; i < length;) {
-        if (afterSeparator && length - i >= nameLength && std::memcmp(path + i, name, nameLength) == 0) {
-            found = ptrdiff_t(i);
+    for (size_t i = 0; i < length; i = nextCharacter(path, i, length)) {
+        if (afterSeparator && length - i >= nameLength) {
+            if (!anyCase) {
+                if (std::memcmp(path + i, name, nameLength) == 0) found = ptrdiff_t(i);
+            } else {
+                size_t end = i;
+                while (end < i + nameLength) end = nextCharacter(path, end, length);
+                if (end == i + nameLength && sameFileName(path + i, nameLength, name, nameLength)) {
+                    found = ptrdiff_t(i);
+                }
+            }
         }
         afterSeparator = path[i] == '\\';
-        i += formats::isCp932LeadByte(uint8_t(path[i])) && i + 1 < length ? 2 : 1;
     }
     return found;
+}
+
+}  // namespace
+
+ptrdiff_t findLastComponent(const char* path, const char* name) {
+    const ptrdiff_t exact = findLastSpelling(path, name, false);
+    return exact >= 0 ? exact : findLastSpelling(path, name, true);
 }
 
 void displayTextOf(char (&out)[260], const char* name) {
@@ -67,8 +99,10 @@ bool ListPanel::appendPlaylistRow(ListEntry* entry, const char* text, int image)
 }
 
 const char* nameInPath(const char* path, const FoundItem& found) {
-    for (const char* name : {found.longName, found.shortName}) {
-        if (findLastComponent(path, name) >= 0) return name;
+    for (bool anyCase : {false, true}) {
+        for (const char* name : {found.longName, found.shortName}) {
+            if (findLastSpelling(path, name, anyCase) >= 0) return name;
+        }
     }
     return nullptr;
 }

@@ -7,10 +7,11 @@
 
 #include "lists/system_names.h"
 
-// Where name starts in path at the last place it follows a backslash, or -1.
+// Where name starts in path at the last place it follows a backslash, or -1: spelled
+// exactly there, or else as the file system matches names, without regard to case.
 ptrdiff_t findLastComponent(const char* path, const char* name);
-// The one of a found item's names on disk that path spells after a backslash (the long
-// name first), or null.
+// The one of a found item's names on disk that path spells after a backslash (exact
+// spellings first, the long name before the short one), or null.
 const char* nameInPath(const char* path, const FoundItem& found);
 
 // A file's name up to, not including, its last "."; the whole name without one.

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "lists/list_panel.h"
-#include "lists/open_file_dialog.h"
+#include "lists/file_dialogs.h"
 #include "res/settings_dialog_ids.h"
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "lists/open_file_dialog.h"
+#include "lists/file_dialogs.h"
 #include "lists/system_names.h"
 #include "player/player.h"
 #include "res/resource_ids.h"
@@ -289,6 +289,38 @@ TEST(CodePageNames, APlaylistFileSoNamedOpensFromTheListAndTheOpenDialogAsDoesAW
     answeringWith(tree.wide(L"Zo\u00eb.bmp"), [&] { confirmed = openFileByOpenablePath(&request); });
     ASSERT_TRUE(confirmed);
     EXPECT_EQ(std::string(chosen), tree.path(L"Zo\u00eb.bmp"));
+}
+
+std::string wideFileBytes(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<none>";
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), DWORD(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    return bytes;
+}
+
+TEST(CodePageNames, TheSaveDialogWritesIntoAFolderSoNamedAndAFileSoNamed) {
+    Tree tree;
+    // The folder's closest text, which names another folder.
+    makeFolder(tree.temp.path(), "Zoe Brucke");
+    UiApp app(tree.temp.path());
+    ASSERT_EQ(app.result(), 0);
+    dropFiles({tree.temp.file("plain.wav")});
+    const std::string written = "#EXTM3U\r\n#EXTINF:0,plain.wav\r\n" + tree.temp.file("plain.wav") + "\r\n";
+    struct Case {
+        const char* trace;
+        const wchar_t* name;
+    };
+    for (const Case& c : {Case{"a name the code page holds", L"saved"}, Case{"one it lacks", L"No\u00ebl 2"}}) {
+        SCOPED_TRACE(c.trace);
+        const std::wstring typed = tree.wide(kZoe) + L"\\" + c.name;
+        answeringWith(typed, [] { sendCommand(IDC_SAVE_PLAYLIST); });
+        EXPECT_EQ(wideFileBytes(typed + L".m3u"), written);
+    }
+    EXPECT_EQ(wideFileBytes(tree.wide(L"Zoe Brucke\\saved.m3u")), "<none>");
+    EXPECT_EQ(wideFileBytes(tree.wide(L"Zoe Brucke\\Noel 2.m3u")), "<none>");
 }
 
 // Stands in for a volume that makes no short names.

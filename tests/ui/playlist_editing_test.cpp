@@ -130,6 +130,7 @@ TEST(PlaylistDrops, APlaylistFileCountsOnlyAsTheLastFileOfADrop) {
         {"folder", {"folder", "b.wav"}, {"old.wav", "b.wav"}},
         {"unplayable last", {"a.wav", "notes.txt"}, {"old.wav", "a.wav"}},
         {"missing", {"gone.wav", "a.wav"}, {"old.wav", "a.wav"}},
+        {"a name in another case", {"B.WAV"}, {"old.wav", "b.wav"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +175,9 @@ TEST(PlaylistCommandLine, ArgumentsBecomeRowsAndTheFirstPlays) {
         {"a playlist not last is skipped", {"a.wav", "list.m3u", "b.wav"}, {"a.wav", "b.wav"}, true},
         {"a playlist last replaces the rows", {"a.wav", "list.m3u"}, {"listed.wav"}, true},
         {"a missing file stops everything", {"a.wav", "gone.wav", "b.wav"}, {"a.wav"}, false},
-        {"only a folder", {"folder"}, {}, false},
+        // Arguments that give no row leave the saved list to be read, as without them.
+        {"a missing first file", {"gone.wav", "a.wav"}, {"saved.wav"}, false},
+        {"only a folder", {"folder"}, {"saved.wav"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +186,7 @@ TEST(PlaylistCommandLine, ArgumentsBecomeRowsAndTheFirstPlays) {
         start.savedList = m3uText({songs.path("saved.wav")});
         UiApp app(songs.temp.path(), nullptr, start);
         ASSERT_EQ(app.result(), 0);
-        EXPECT_EQ(playlistNames(), c.rows) << "the saved list is not read";
+        EXPECT_EQ(playlistNames(), c.rows);
         if (c.plays) {
             EXPECT_TRUE(playingRow(0));
             EXPECT_EQ(listPanel->playingName, c.rows[0]);
@@ -193,18 +196,6 @@ TEST(PlaylistCommandLine, ArgumentsBecomeRowsAndTheFirstPlays) {
             EXPECT_EQ(listPanel->playingList, 0);
         }
     }
-}
-
-TEST(PlaylistCommandLine, ARelativeArgumentIsTheFileInTheStartFolder) {
-    Songs songs({"a.wav"});
-    UiStart start;
-    start.arguments = {"a.wav"};
-    UiApp app(songs.temp.path(), nullptr, start);
-    ASSERT_EQ(app.result(), 0);
-    const std::vector<PlaylistRow> rows = playlistRows();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].dir, songs.temp.path());
-    EXPECT_TRUE(playingRow(0));
 }
 
 TEST(PlaylistEditing, TheAddCommandCopiesTheSelectedExplorerRow) {

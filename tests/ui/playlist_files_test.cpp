@@ -80,6 +80,9 @@ TEST(PlaylistFiles, ReadingKeepsThePlayableEntriesTheFileNames) {
     const std::string sub = makeFolder(lists, "sub");
     for (const char* name : {"keep.wav", "a.wav", "b.wav", "c.wav"}) makeWave(temp.file(name), 20);
     makeWave(sub + "\\rel.wav", 20);
+    // Full-width letters have cases too; the second byte of ソ is a backslash.
+    const std::string dir = makeFolder(temp.path(), "表示");
+    makeWave(dir + "\\ソｂ.wav", 20);
     makeFolder(temp.path(), "folder.wav");
     makeFile(temp.file("notes.txt"), "not a song");
     const std::string keep = temp.file("keep.wav"), a = temp.file("a.wav"), b = temp.file("b.wav"),
@@ -100,7 +103,9 @@ TEST(PlaylistFiles, ReadingKeepsThePlayableEntriesTheFileNames) {
          m3uText({temp.file("gone.wav"), temp.file("folder.wav"), temp.file("notes.txt"), b}), {b}},
         {"a marker line longer than 259 bytes loses its entry",
          "#EXTM3U\r\n#EXTINF:1," + std::string(300, 'x') + "\r\n" + a + "\r\n#EXTINF:1,b\r\n" + b + "\r\n", {b}},
-        {"a name spelled in another case ends the reading", m3uText({a, temp.file("B.WAV"), c}), {a}},
+        // The folder as the path spells it, the name as the disk does.
+        {"names spelled in another case", m3uText({a, temp.file("B.WAV"), c, temp.path() + "\\表示\\ソＢ.WAV"}),
+         {a, b, c, dir + "\\ソｂ.wav"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
