@@ -87,9 +87,11 @@ class Player:
                 f.write(settings_text)
         self.process = None
 
-    def start(self, arguments=()):
+    def start(self, arguments=(), cwd=None):
+        """Starts the program with these arguments, from its own folder unless another
+        current folder is given."""
         self.process = subprocess.Popen(["wine", os.path.join(self.dir, "quorelplayer.exe"), *arguments],
-                                        cwd=self.dir, stdin=subprocess.DEVNULL,
+                                        cwd=cwd or self.dir, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         code, out = run_driver("window")
         if code != 0:

@@ -6,6 +6,7 @@ import struct
 import unittest
 
 from player import Player, windows_path
+from test_startup import DEFAULTS, with_values
 
 
 def write_wave(path, seconds, rate=8000):
@@ -61,14 +62,34 @@ class PlaylistStartTest(unittest.TestCase):
         self.assertEqual(self.saved(), m3u([self.songs["one"], self.songs["two"]]),
                          "the saved list is overwritten with the arguments' playlist")
 
-    def test_a_missing_first_argument_adds_and_plays_nothing_and_the_saved_list_is_not_read(self):
+    def test_a_missing_first_argument_plays_nothing_and_the_saved_list_is_read_and_kept(self):
         self.write(self.saved_list, m3u([self.songs["old"]]))
         gone = windows_path(os.path.join(self.player.dir, "songs", "gone.wav"))
         self.player.start([gone, self.songs["a"][1]])
 
-        self.assertEqual(self.player.playlist(), ([], None))
+        self.assertEqual(self.player.playlist(), ([(b"old", b"0:05")], None))
         self.assertEqual(self.player.close(), (0, 0))
-        self.assertEqual(self.saved(), b"#EXTM3U\r\n")
+        self.assertEqual(self.saved(), m3u([self.songs["old"]]))
+
+    def test_a_relative_name_counts_from_the_folder_the_command_was_typed_in(self):
+        # The explorer list starts in the program's folder, not in the songs' one.
+        self.write(self.player.ini, with_values(DEFAULTS, LD=windows_path(self.player.dir).encode("cp932")))
+        self.write(self.saved_list, m3u([self.songs["old"]]))
+        songs = os.path.join(self.player.dir, "songs")
+        # (case, arguments, rows, seconds playing, saved list after the exit)
+        cases = [
+            ("a mistyped name", ["onw.wav"], [(b"old", b"0:05")], None, m3u([self.songs["old"]])),
+            ("a relative name", ["one.wav", "..\\songs\\two.wav"],
+             [(b"one", b"0:07"), (b"two", b"0:09")], 7, m3u([self.songs["one"], self.songs["two"]])),
+        ]
+        for name, arguments, rows, playing, saved in cases:
+            with self.subTest(name):
+                # Closed before anything is judged: the next case needs the one instance.
+                self.player.start(arguments, cwd=songs)
+                shown = self.player.playlist()
+                self.assertEqual(self.player.close(), (0, 0))
+                self.assertEqual(shown, (rows, playing))
+                self.assertEqual(self.saved(), saved)
 
     def test_without_arguments_the_saved_list_is_read_and_written_back(self):
         self.write(self.saved_list, m3u([self.songs["old"], self.songs["a"]]))
