@@ -266,7 +266,7 @@ void NowPlayingPanel::updatePosition(double s) {
     HWND bar = mainWindow->seekBar;
     int b = clampToBar(bar, int(SendMessageA(bar, TBM_GETPOS, 0, 0)));
     if (s - positionShown > secondsPerStep) {
-        // One step per tick at most: the time shown is the bar's, not the measured one.
+        // One step per tick at most: the time shown follows the bar, not the measured one.
         SendMessageA(bar, TBM_SETPOS, TRUE, b + 1);
         SendMessageA(bar, TBM_CLEARSEL, FALSE, 0);
         b = clampToBar(bar, int(SendMessageA(bar, TBM_GETPOS, 0, 0)));

@@ -220,6 +220,8 @@ TEST_F(Playback, SeekMovesTheTrackOnlyWhenTheThumbIsReleased) {
     EXPECT_FALSE(seeking);
     EXPECT_NEAR(p.positionMs(), 5000, 1);
     EXPECT_EQ(p.nowPlaying.state, 2);
+    EXPECT_STREQ(mainWindow->timeText, "00:05/00:10") << "the bar stays where the thumb was let go";
+    EXPECT_EQ(seekBarPosition(), 5);
 
     // Any other code shows the position without moving the track.
     seekTo(2, TB_LINEDOWN);
