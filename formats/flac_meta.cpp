@@ -8,9 +8,25 @@ namespace formats {
 namespace {
 constexpr uint8_t kStreamInfo = 0;
 constexpr uint8_t kVorbisComment = 4;
+constexpr uint8_t kPicture = 6;
 constexpr size_t kMaxCommentBlock = 16 << 20;
 // Real streams have a few blocks; this bounds a file of empty ones.
 constexpr unsigned kMaxBlocks = 4096;
+
+// The bytes a PICTURE block's fields take: type, MIME type, description, four numbers of
+// the image, then the image itself.
+uint64_t pictureLength(ByteSource& file, uint64_t body) {
+    uint64_t at = body + 4;
+    uint8_t field[4];
+    for (int skip : {0, 0, 16}) {
+        at += uint64_t(skip);
+        if (file.read(at, field, 4) != 4) return 0;
+        uint32_t length = 0;
+        ByteView(field, 4).u32be(0, length);
+        at += 4 + uint64_t(length);
+    }
+    return at - body;
+}
 
 uint64_t streamStart(ByteSource& file) {
     uint8_t head[10];
@@ -65,12 +81,27 @@ bool readFlac(ByteSource& file, FlacInfo& out, bool withComments) {
             if (type != kStreamInfo ||
                 !parseFlacStreamInfo(file.readInto(body, length < 34 ? length : 34, buffer), out.streamInfo))
                 return false;
-        } else if (type == kVorbisComment && withComments && !out.hasComments) {
-            out.hasComments = parseVorbisComments(
-                file.readInto(body, length < kMaxCommentBlock ? length : kMaxCommentBlock, buffer),
-                out.comments);
         }
-        position = body + length;
+        // Some writers give comment and picture blocks a length shorter than their fields,
+        // which the reference decoder reads past; the next block starts after the fields.
+        uint64_t extent = length;
+        if (type == kVorbisComment) {
+            VorbisComments comments;
+            size_t used = 0;
+            size_t declared = length < kMaxCommentBlock ? length : kMaxCommentBlock;
+            bool parsed = parseVorbisComments(file.readInto(body, declared, buffer), comments, &used);
+            if (!parsed || comments.cut)
+                parsed = parseVorbisComments(file.readInto(body, kMaxCommentBlock, buffer), comments, &used);
+            if (parsed && withComments && !out.hasComments) {
+                out.hasComments = true;
+                out.comments = std::move(comments);
+            }
+            if (used > extent) extent = used;
+        } else if (type == kPicture) {
+            uint64_t fields = pictureLength(file, body);
+            if (fields > extent) extent = fields;
+        }
+        position = body + extent;
     }
     out.audioOffset = position < file.size() ? position : file.size();
     return true;

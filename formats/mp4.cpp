@@ -261,15 +261,34 @@ double Mp4Info::seconds() const {
     return track.timescale ? double(playSpan().length) / track.timescale : 0;
 }
 
-bool readMp4(ByteSource& file, Mp4Info& out) {
-    out = Mp4Info();
+namespace {
+
+bool readMovieBox(ByteSource& file, std::vector<uint8_t>& bytes, ByteView& moov) {
     uint8_t head[8];
     FileSpan moovSpan;
     if (file.read(0, head, 8) != 8 || !probeMp4(ByteView(head, 8)) || !findTopLevelMp4Box(file, "moov", moovSpan) ||
         moovSpan.size > kMaxMp4MovieBox)
         return false;
+    moov = file.readInto(moovSpan.offset, size_t(moovSpan.size), bytes);
+    return true;
+}
+
+}  // namespace
+
+bool readMp4MovieTags(ByteSource& file, Mp4Tags& out) {
+    out = Mp4Tags();
     std::vector<uint8_t> bytes;
-    ByteView moov = file.readInto(moovSpan.offset, size_t(moovSpan.size), bytes);
+    ByteView moov;
+    if (!readMovieBox(file, bytes, moov)) return false;
+    readMp4Tags(moov, out);
+    return true;
+}
+
+bool readMp4(ByteSource& file, Mp4Info& out) {
+    out = Mp4Info();
+    std::vector<uint8_t> bytes;
+    ByteView moov;
+    if (!readMovieBox(file, bytes, moov)) return false;
     uint8_t version = 0;
     ByteView mvhd = mp4FullBoxBody(findMp4Box(moov, "mvhd"), version);
     mvhd.u32be(version == 1 ? 16 : 8, out.movieTimescale);

@@ -55,6 +55,9 @@ struct Mp4Info {
 bool probeMp4(ByteView head);
 // False when the file has no movie box or no sound track with samples.
 bool readMp4(ByteSource& file, Mp4Info& out);
+// The movie's tags, which stay readable when the media data is missing or cut: false when
+// the file has no movie box.
+bool readMp4MovieTags(ByteSource& file, Mp4Tags& out);
 
 struct AacConfig {
     uint8_t objectType = 0;

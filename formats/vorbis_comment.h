@@ -12,12 +12,14 @@ namespace formats {
 struct VorbisComments {
     std::string vendor;
     std::vector<std::string> entries;  // raw "KEY=value", UTF-8 as stored
+    bool cut = false;                  // the bytes ended before the count of entries did
 };
 
 // Parses the comment structure (vendor length, vendor, count, entries; little-endian
 // lengths). A list cut short keeps the entries that were whole. False when not even the
 // vendor string is there.
-bool parseVorbisComments(ByteView bytes, VorbisComments& out);
+// used, when given, is set to the bytes the vendor and the whole entries take.
+bool parseVorbisComments(ByteView bytes, VorbisComments& out, size_t* used = nullptr);
 
 // The value of the first entry whose key equals key without regard to ASCII case; false
 // when there is none.

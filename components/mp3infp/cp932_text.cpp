@@ -78,10 +78,30 @@ const wchar_t* lettersOfTheirOwn(wchar_t c) {
     }
 }
 
-// The closest form code page 932 holds of a character it does not: the letter without
-// its marks (e for é, A for Å), or the character itself when there is none.
+// Characters that Unicode and code page 932 place differently: Japanese texts encoded
+// from JIS carry the first, code page 932 holds the second for the same letter. The en
+// dash, which code page 932 lacks, takes the full-width minus that ranges use.
+wchar_t cp932Counterpart(wchar_t c) {
+    switch (c) {
+    case 0x2014: return 0x2015;  // em dash: horizontal bar
+    case 0x2013: return 0xFF0D;  // en dash: full-width hyphen-minus
+    case 0x2212: return 0xFF0D;  // minus sign
+    case 0x301C: return 0xFF5E;  // wave dash: full-width tilde
+    case 0x2016: return 0x2225;  // double vertical line: parallel to
+    case 0x00A2: return 0xFFE0;  // cent sign
+    case 0x00A3: return 0xFFE1;  // pound sign
+    case 0x00AC: return 0xFFE2;  // not sign
+    case 0x00A6: return 0xFFE4;  // broken bar
+    default: return 0;
+    }
+}
+
+// The closest form code page 932 holds of a character it does not: its counterpart
+// there, the letter without its marks (e for é, A for Å), or the character itself when
+// there is none.
 std::wstring plainForm(wchar_t c) {
     if (isCombiningMark(c)) return {};
+    if (wchar_t counterpart = cp932Counterpart(c)) return std::wstring(1, counterpart);
     if (const wchar_t* letters = lettersOfTheirOwn(c)) return letters;
     wchar_t parts[8];
     int n = NormalizeString(NormalizationD, &c, 1, parts, 8);

@@ -1,4 +1,5 @@
-// Tag texts into code page 932, whatever the file stored. A letter code page 932 cannot
+// Tag texts into code page 932, whatever the file stored. A character that code page 932
+// holds under another code (— as ―, 〜 as ～, − as －) becomes that one, a letter it cannot
 // hold becomes its closest plain letters (é → e, ß → ss, Œ → OE), marks on their own are
 // dropped, and any other character it cannot hold becomes one "?".
 //

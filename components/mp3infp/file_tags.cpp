@@ -121,11 +121,12 @@ bool readOpusTags(formats::ByteSource& file, TagSet& out) {
     return true;
 }
 
+// Only the movie box: a file whose media data is missing or cut keeps its tags there.
 bool readMp4FileTags(formats::ByteSource& file, TagSet& out) {
-    formats::Mp4Info mp4;
-    if (!formats::readMp4(file, mp4)) return false;
+    formats::Mp4Tags tags;
+    if (!formats::readMp4MovieTags(file, tags)) return false;
     out.type = kMp3infpMp4;
-    addMp4Values(mp4.tags, out);
+    addMp4Values(tags, out);
     return true;
 }
 

@@ -93,3 +93,36 @@ TEST(Flac, DamagedMetadata) {
     EXPECT_EQ(info.audioOffset, lying.size());
     EXPECT_DOUBLE_EQ(info.seconds(), 1.0);
 }
+
+// Writers that give a picture or comment block too short a length: the blocks after it
+// are found where its fields end, as the reference decoder finds them.
+TEST(Flac, BlocksAfterOneWhoseLengthIsShort) {
+    Bytes picture;
+    picture.u32be(3).u32be(9).text("image/png").u32be(1).text("d").zeros(16).u32be(20).append(filled(20).v);
+    Bytes comments;
+    comments.u32le(3).text("ven").u32le(2).u32le(9).text("TITLE=one").u32le(10).text("artist=two");
+    struct Case {
+        const char* what;
+        Bytes blocks;
+    };
+    const Case cases[] = {
+        {"picture", Bytes().append(block(6, false, picture, 12).v).append(block(4, false, comments).v)},
+        {"comments", Bytes().append(block(6, false, picture).v).append(block(4, false, comments, 8).v)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file;
+        file.tag("fLaC").append(block(0, false, streamInfo(44100, 2, 16, 44100)).v).append(c.blocks.v)
+            .append(block(1, true, filled(30, 0)).v);
+        size_t audio = file.size();
+        file.append(filled(10, 0xFF).v);
+        FlacInfo info;
+        ASSERT_TRUE(read(file.v, info));
+        ASSERT_TRUE(info.hasComments);
+        EXPECT_EQ(info.comments.entries, (std::vector<std::string>{"TITLE=one", "artist=two"}));
+        EXPECT_EQ(info.audioOffset, audio);
+        std::string artist;
+        EXPECT_TRUE(findVorbisComment(info.comments, "ARTIST", artist));  // names in any case
+        EXPECT_EQ(artist, "two");
+    }
+}

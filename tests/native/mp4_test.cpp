@@ -405,3 +405,34 @@ TEST(Mp4, GaplessNoteAndDecoderConfiguration) {
         EXPECT_EQ(aac.sampleRate, c.rate) << c.what;
     }
 }
+
+// Moov first and the media data missing or cut, as a broken download leaves it: no
+// track to play, but the tags stay.
+TEST(Mp4, TagsOfAMovieWhoseMediaDataIsGone) {
+    Bytes data;
+    data.u32be(1).u32be(0).text("Title");
+    Bytes hdlr;
+    hdlr.u32be(0).u32be(0).tag("mdir").zeros(12);
+    Bytes udta = box("udta", fullBox("meta", 0, join({fullBox("hdlr", 0, hdlr), box("ilst", box("\xA9nam", box("data", data)))})));
+    Table table = aacTable(20);
+    table.chunkOffsets = {100000};
+    Bytes ftyp;
+    ftyp.tag("M4A ").u32be(0).tag("isom");
+    Bytes moov = box("moov", join({mvhd(1000), track("soun", 44100, audioEntry("mp4a", 2, 44100, esds(kStereoLc)), table), udta}));
+    const std::vector<uint8_t> files[] = {
+        join({box("ftyp", ftyp), moov}).v,
+        join({box("ftyp", ftyp), moov, Bytes().u32be(100000).tag("mdat").append(filled(50).v)}).v,
+    };
+    for (const std::vector<uint8_t>& bytes : files) {
+        Mp4Info info;
+        EXPECT_FALSE(read(bytes, info));
+        MemorySource source(ByteView(bytes.data(), bytes.size()));
+        Mp4Tags tags;
+        ASSERT_TRUE(readMp4MovieTags(source, tags));
+        EXPECT_EQ(tags.title, "Title");
+    }
+    std::vector<uint8_t> noMovie = join({box("ftyp", ftyp)}).v;
+    MemorySource source(ByteView(noMovie.data(), noMovie.size()));
+    Mp4Tags tags;
+    EXPECT_FALSE(readMp4MovieTags(source, tags));
+}

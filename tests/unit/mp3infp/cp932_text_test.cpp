@@ -61,4 +61,21 @@ TEST(Cp932Text, UnicodeLettersBecomeTheirPlainLettersAndTheRestOneQuestionMark) 
     EXPECT_EQ(mp3infp::cp932FromEightBit(""), "");
 }
 
+// Unicode and code page 932 disagree on where these sit; texts from JIS carry the first.
+TEST(Cp932Text, DashesAndSignsBecomeTheLettersCodePage932HasForThem) {
+    const TextCase cases[] = {
+        {"A\xE2\x80\x94" "B", "A―B"},          // em dash
+        {"1998\xE2\x80\x93" "2001", "1998－2001"},  // en dash
+        {"\xE2\x88\x92" "5", "－5"},           // minus sign
+        {"\xE3\x80\x9C" "A\xE3\x80\x9C", "～A～"},  // wave dash
+        {"\xE2\x80\x96", "∥"},                 // double vertical line
+        {"\xC2\xA2\xC2\xA3\xC2\xAC\xC2\xA6", "￠￡￢￤"},
+        {"\xE2\x80\x95\xEF\xBD\x9E", "―～"},  // the forms code page 932 has stay
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(mp3infp::cp932FromUtf8(c.stored), c.expected) << c.stored;
+    }
+    EXPECT_EQ(mp3infp::cp932FromUtf16le(std::string("\x14\x20\x1C\x30", 4)), "―～");
+}
+
 }  // namespace
