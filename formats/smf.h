@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "formats/byte_source.h"
 
@@ -23,5 +24,27 @@ bool probeSmf(ByteView head);
 // False when the file has no MThd header; a file whose tracks are cut short or broken
 // still gives the length of what could be read.
 bool readSmf(ByteSource& file, SmfInfo& out);
+
+// What a synthesiser plays: the channel messages of every track, and the resets of the
+// system-exclusive messages it knows, in the order they sound.
+enum class SmfSystemReset : uint8_t { none, generalMidi, roland, yamaha };
+
+struct SmfEvent {
+    double seconds = 0;  // from the start, through the tempo map
+    uint8_t status = 0;  // a channel message 0x80-0xEF, or 0xF0 for a reset
+    uint8_t data1 = 0;   // for 0xF0, the SmfSystemReset
+    uint8_t data2 = 0;
+};
+
+struct SmfSequence {
+    SmfInfo info;        // what readSmf gives, the play length with it
+    std::vector<SmfEvent> events;
+};
+
+// Files with more events than this play the first ones.
+constexpr size_t kMaxSmfEvents = 2u << 20;
+
+// False where readSmf is false, or when the division gives no time base.
+bool readSmfSequence(ByteSource& file, SmfSequence& out);
 
 }  // namespace formats

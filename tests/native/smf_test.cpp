@@ -127,3 +127,70 @@ TEST(Smf, InsideRiffRmid) {
     EXPECT_TRUE(probeSmf(ByteView(file.data(), file.size())));
     EXPECT_NEAR(seconds(file), 1.0, 1e-9);
 }
+
+namespace {
+
+SmfSequence sequence(const std::vector<uint8_t>& file) {
+    MemorySource source(ByteView(file.data(), file.size()));
+    SmfSequence out;
+    EXPECT_TRUE(readSmfSequence(source, out));
+    return out;
+}
+
+}  // namespace
+
+TEST(SmfSequence, EventsOfAllTracksInTheOrderTheySound) {
+    Track conductor;
+    conductor.tempo(0, 500000).tempo(960, 1000000).end(960);
+    Track notes;
+    notes.program(0).note(480).sysex(0).note(480).note(960);
+    // A Roland reset and a General MIDI reset among the SysEx that are skipped.
+    notes.events.append(varLength(0).v).u8(0xF0).u8(10).u8(0x41).u8(0x10).u8(0x42).u8(0x12).u8(0x40).u8(0x00)
+        .u8(0x7F).u8(0x00).u8(0x41).u8(0xF7);
+    notes.events.append(varLength(0).v).u8(0xF0).u8(5).u8(0x7E).u8(0x7F).u8(0x09).u8(0x01).u8(0xF7);
+    SmfSequence s = sequence(smf(1, 480, {conductor, notes}));
+    EXPECT_NEAR(s.info.seconds, 3.0, 1e-9);
+    struct Want {
+        double seconds;
+        uint8_t status, data1, data2;
+    };
+    const Want want[] = {{0, 0xC0, 5, 0},    {0.5, 0x90, 60, 100}, {0.5, 0x90, 60, 0}, {1.0, 0x90, 60, 100},
+                         {1.0, 0x90, 60, 0}, {3.0, 0x90, 60, 100}, {3.0, 0x90, 60, 0},
+                         {3.0, 0xF0, uint8_t(SmfSystemReset::roland), 0},
+                         {3.0, 0xF0, uint8_t(SmfSystemReset::generalMidi), 0}};
+    ASSERT_EQ(s.events.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(s.events[i].seconds, want[i].seconds, 1e-9);
+        EXPECT_EQ(s.events[i].status, want[i].status);
+        EXPECT_EQ(s.events[i].data1, want[i].data1);
+        EXPECT_EQ(s.events[i].data2, want[i].data2);
+    }
+    // Format 2: the tracks play in turn, each through its own tempo.
+    Track slow, fast;
+    slow.tempo(0, 1000000).note(480).end(0);
+    fast.note(480).end(0);
+    s = sequence(smf(2, 480, {slow, fast}));
+    ASSERT_EQ(s.events.size(), 4u);
+    EXPECT_NEAR(s.events[2].seconds, 1.5, 1e-9);
+    EXPECT_NEAR(s.info.seconds, 1.5, 1e-9);
+}
+
+TEST(SmfSequence, HostileFilesEndCleanly) {
+    // Tempo 0, running status at a track's start, a delta past the end, no time base.
+    Track zeroTempo;
+    zeroTempo.tempo(0, 0).note(1000).end(0);
+    SmfSequence s = sequence(smf(0, 96, {zeroTempo}));
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[1].seconds, 0.0);
+    Track running;
+    running.events.u8(0).u8(60).u8(100);
+    EXPECT_TRUE(sequence(smf(0, 96, {running})).events.empty());
+    Track cut;
+    cut.note(10);
+    cut.events.u8(0x81);
+    EXPECT_EQ(sequence(smf(0, 96, {cut})).events.size(), 2u);
+    std::vector<uint8_t> noDivision = smf(0, 0, {cut});
+    MemorySource source(ByteView(noDivision.data(), noDivision.size()));
+    EXPECT_FALSE(readSmfSequence(source, s));
+}
