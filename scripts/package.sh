@@ -39,6 +39,8 @@ for f in quorelplayer.exe bass.dll basscd.dll sinku.dll mp3infp.dll; do
 done
 compgen -G "$dist/bass_plugin/*.dll" >/dev/null || { echo "package: no plug-in in $dist/bass_plugin" >&2; exit 1; }
 cp "$dist"/bass_plugin/*.dll "$stage/bass_plugin/"
+[ -f "$dist/bass_plugin/TimGM6mb.sf2" ] || { echo "package: the MIDI bank was not copied" >&2; exit 1; }
+cp "$dist/bass_plugin/TimGM6mb.sf2" "$stage/bass_plugin/"
 
 # Text files as Windows shows them: CR LF, the Japanese one in code page 932.
 windows_text() { sed "s/@VERSION@/$version/g; s/\$/\r/"; }
@@ -83,9 +85,13 @@ runtime() {
     "/usr/share/doc/$pkg/copyright"
 }
 runtime mingw-w64 libwinpthread.a
+# The MIDI plug-in's General MIDI bank, shipped as its own file.
+licence TimGM6mb "bass_plugin\\TimGM6mb.sf2: Debian package timgm6mb-soundfont $(dpkg-query -W -f='${Version}' timgm6mb-soundfont)" \
+  /usr/share/doc/timgm6mb-soundfont/copyright
 runtime gcc libstdc++.a
 {
-  echo "The third-party libraries built into the files of this folder, and where each"
+  echo "The third-party libraries built into the files of this folder (and the MIDI bank"
+  echo "beside them), and where each"
   echo "licence text comes from. Their sources are those Debian packages' sources."
   echo
   cat "$index"

@@ -17,6 +17,8 @@ packages=(
   # fixtures and reference decoders
   sox libsox-fmt-all lame twolame vorbis-tools flac mpg123 openmpt123 python3-mutagen python3 libgtest-dev
   opus-tools ffmpeg wavpack
+  # the General MIDI bank the MIDI plug-in ships, and the reference synthesiser for it
+  timgm6mb-soundfont fluidsynth
   # the Windows package
   zip unzip
 )
