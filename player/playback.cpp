@@ -49,8 +49,11 @@ int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindo
     int result;
     if (block->fileFormat == kFileFormatCdTrack) {
         result = openCdTrack(*block);
-    } else if (block->fileFormat == kFileFormatMidi && !midiViaPlugin) {
+    } else if (block->fileFormat == kFileFormatMidi) {
+        // The system's synthesiser first; where no MIDI output can be opened, a plug-in of
+        // the library renders the file as a stream.
         result = openMidiSequencer(*block, notifyWindow);
+        if (result != 0) result = openLibraryChannel(*block);
     } else {
         result = openLibraryChannel(*block);
     }

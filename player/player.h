@@ -122,6 +122,6 @@ extern Player* player;
 
 // Module values, reset when a Player is constructed.
 extern int32_t lastPositionMs;  // the last position measured
-extern bool midiViaPlugin;      // a plug-in plays MIDI, not the MCI sequencer
+extern bool midiViaPlugin;      // a plug-in plays MIDI where the MCI sequencer cannot, and measures it
 extern bool seeking;            // the seek bar's thumb is being dragged
 

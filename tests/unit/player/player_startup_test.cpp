@@ -9,6 +9,8 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "engine/include/bass.h"
+#include "player/mci_sequencer.h"
 #include "player_harness.h"
 #include "test_files.h"
 
@@ -140,6 +142,69 @@ TEST_F(PluginRules, MidiAnnouncedSecondLeavesMidiToTheSequencer) {
     double seconds = -1;
     EXPECT_FALSE(h.p().lengthForType(fixture("player_song.mid").c_str(), kTypeMidi, &seconds));
     EXPECT_EQ(seconds, -1);
+}
+
+// The shipped MIDI plug-in with its bank: MIDI goes to the system's sequencer first and
+// to the plug-in where the sequencer cannot be opened.
+class ShippedMidiPlugin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h.installLibraries();
+        h.installPlugin(shipped("bass_plugin\\bassmidi.dll"), "bassmidi.dll");
+        h.installPlugin(shipped("bass_plugin\\TimGM6mb.sf2"), "TimGM6mb.sf2");
+        ASSERT_EQ(h.startUp(), 0);
+    }
+    void TearDown() override { sequencer = &mciSequencer; }
+    int play(FileInfoBlock& block) {
+        block = PlayerHarness::blockFor(fixture("player_song.mid"), kFileFormatMidi);
+        return h.p().play("player_song.mid", &block, mainWindow->mainWnd);
+    }
+    PlayerHarness h;
+};
+
+uint32_t fakeStarts = 0;
+uint32_t startNothing(const char*, HWND, uint32_t*) { return ++fakeStarts, 0; }
+uint32_t startDevice(const char*, HWND, uint32_t* lengthMs) { return ++fakeStarts, *lengthMs = 1500, 7; }
+void noDevice(uint32_t) {}
+void noDeviceNotify(uint32_t, HWND) {}
+void noSeek(uint32_t, uint32_t, HWND) {}
+uint32_t noPosition(uint32_t) { return 0; }
+const SequencerCalls kNoOutput = {startNothing, noDevice, noDeviceNotify, noSeek, noDevice, noDevice, noPosition};
+const SequencerCalls kOutput = {startDevice, noDevice, noDeviceNotify, noSeek, noDevice, noDevice, noPosition};
+
+TEST_F(ShippedMidiPlugin, PlaysWhereTheSequencerCannotOpenAsAStreamOfTheFilesLength) {
+    sequencer = &kNoOutput;
+    fakeStarts = 0;
+    FileInfoBlock block;
+    ASSERT_EQ(play(block), 0);
+    EXPECT_EQ(fakeStarts, 1u);
+    Player& p = h.p();
+    EXPECT_EQ(p.engine, Player::kEngineStream);
+    EXPECT_EQ(p.channelType, kTypeMidi);
+    EXPECT_STREQ(p.nowPlaying.typeText, "MIDI");
+    EXPECT_NEAR(block.length, 1.5 + 0.5, 0.001);  // as every stream's, the half second added
+    EXPECT_TRUE(IsWindowEnabled(mainWindow->seekBar));
+    double seconds = 0;
+    ASSERT_TRUE(p.lengthForType(fixture("player_song.mid").c_str(), kTypeMidi, &seconds));
+    EXPECT_NEAR(seconds, 1.5, 0.001);
+    p.pause();
+    EXPECT_EQ(BASS_ChannelIsActive(p.channel), DWORD(BASS_ACTIVE_PAUSED));
+    p.resume("player_song.mid", mainWindow->mainWnd);
+    EXPECT_EQ(BASS_ChannelIsActive(p.channel), DWORD(BASS_ACTIVE_PLAYING));
+    p.stop();
+    EXPECT_EQ(p.channelType, 0u);
+}
+
+TEST_F(ShippedMidiPlugin, TheSequencerComesFirstWhereItOpens) {
+    sequencer = &kOutput;
+    fakeStarts = 0;
+    FileInfoBlock block;
+    ASSERT_EQ(play(block), 0);
+    EXPECT_EQ(fakeStarts, 1u);
+    EXPECT_EQ(h.p().engine, Player::kEngineNone);
+    EXPECT_EQ(h.p().mciDevice, 7u);
+    EXPECT_NEAR(block.length, 2.0, 0.001);
+    h.p().stop();
 }
 
 TEST_F(PluginRules, CdAudioPluginIsUnloadedButItsRowsStay) {
