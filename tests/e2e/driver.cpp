@@ -3,6 +3,7 @@
 //   driver window TIMEOUT_MS   waits for the main window, prints what it looks like
 //   driver close TIMEOUT_MS    asks the main window to close, waits until it is gone
 //   driver playlist TIMEOUT_MS the playlist's rows and whether (and how long) a song plays
+//   driver row TIMEOUT_MS N    where the playlist's row N is on the screen, for a click
 //   driver launch TIMEOUT_MS [--play SECONDS] PROGRAM [ARGUMENTS...]
 //                              starts the program, prints how long until its window is
 //                              shown with both lists filled and its private bytes then,
@@ -116,6 +117,29 @@ int printPlaylist(HWND window, DWORD timeoutMs) {
     return 0;
 }
 
+// point=X Y: the middle of the row's label on the screen.
+int printRowPoint(HWND window, DWORD timeoutMs, int row) {
+    HWND view = nullptr;
+    if (waitForFilledPlaylist(window, timeoutMs, view) <= row) return 2;
+    DWORD id = 0;
+    GetWindowThreadProcessId(view, &id);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+    if (!process) return 2;
+    RECT rect = {LVIR_LABEL, 0, 0, 0};
+    SIZE_T done = 0;
+    void* remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+    bool read = remote && WriteProcessMemory(process, remote, &rect, sizeof rect, &done) &&
+                SendMessageA(view, LVM_GETITEMRECT, WPARAM(row), LPARAM(remote)) &&
+                ReadProcessMemory(process, remote, &rect, sizeof rect, &done);
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    if (!read) return 2;
+    POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(view, &middle);
+    std::printf("point=%ld %ld\n", middle.x, middle.y);
+    return 0;
+}
+
 double nowMs() {
     LARGE_INTEGER frequency, t;
     QueryPerformanceFrequency(&frequency);
@@ -204,6 +228,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (std::strcmp(argv[1], "playlist") == 0) return printPlaylist(window, timeoutMs);
+    if (std::strcmp(argv[1], "row") == 0 && argc > 3) return printRowPoint(window, timeoutMs, std::atoi(argv[3]));
     if (std::strcmp(argv[1], "close") == 0) {
         PostMessageA(window, WM_CLOSE, 0, 0);
         const DWORD start = GetTickCount();

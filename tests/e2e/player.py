@@ -19,8 +19,8 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def run_driver(command, timeout_ms=20000):
-    result = subprocess.run(["wine", DRIVER, command, str(timeout_ms)],
+def run_driver(command, timeout_ms=20000, *arguments):
+    result = subprocess.run(["wine", DRIVER, command, str(timeout_ms), *arguments],
                             capture_output=True, text=True, timeout=timeout_ms / 1000 + 30)
     return result.returncode, result.stdout
 
@@ -126,6 +126,14 @@ class Player:
             elif key == "seek_max":
                 seek_max = int(value)
         return rows, seek_max if playing else None
+
+    def double_click_row(self, row):
+        """Double-clicks the playlist's row with the X pointer, as a user does."""
+        code, out = run_driver("row", 20000, str(row))
+        if code != 0:
+            raise AssertionError("row %d is not on the screen (driver exit %d)" % (row, code))
+        x, y = out.strip().partition("=")[2].split()
+        subprocess.run(["xdotool", "mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1"], check=True)
 
     def settings_bytes(self):
         with open(self.ini, "rb") as f:
