@@ -11,7 +11,9 @@
 # the native reference decoders on the same files, and against the same decoding
 # libraries called directly by a 32-bit program under Wine, in times real time; and the
 # CPU time and peak memory of playing a 30-second MP3 on the default device (the silent
-# one on machines without sound).
+# one on machines without sound). MIDI is rendered through the General MIDI bank the
+# plug-in ships, beside Debian's fluidsynth with the same bank (no reverb or chorus), on a
+# dense sixteen-channel file of the test fixtures; and played for its 30 s like the MP3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -91,6 +93,13 @@ engine_media() {
   [ -s "$media/engine_aac.m4a" ] || ffmpeg -nostdin -v error -i "$src" -c:a aac -b:a 128k "$media/engine_aac.m4a"
   [ -s "$media/engine_alac.m4a" ] || ffmpeg -nostdin -v error -i "$src" -c:a alac "$media/engine_alac.m4a"
   [ -s "$media/engine.wv" ] || wavpack -q -y "$src" -o "$media/engine.wv"
+  if [ ! -s "$media/engine_dense.mid" ]; then
+    local midi
+    midi=$(mktemp -d)
+    /usr/bin/python3 tests/fixtures/make_midi.py "$midi"
+    cp "$midi/midi_dense.mid" "$media/engine_dense.mid"
+    rm -rf "$midi"
+  fi
   if [ ! -s "$media/engine_30s.mp3" ]; then
     sox -D "$src" "$media/engine_30s.wav" trim 0 30
     lame --quiet -b 128 "$media/engine_30s.wav" "$media/engine_30s.mp3"
@@ -112,6 +121,9 @@ engine_media() {
 # Reference decoders whose file is not their last argument.
 opusdec_reference() { opusdec --quiet --float --rate 48000 "$1" /dev/null; }
 ffmpeg_reference() { ffmpeg -nostdin -v quiet -threads 1 -i "$1" -f null -; }
+fluidsynth_reference() {
+  fluidsynth -n -i -q -R 0 -C 0 -r 44100 -O s16 -T raw -F /dev/null /usr/share/sounds/sf2/TimGM6mb.sf2 "$1" >/dev/null 2>&1
+}
 
 # "speed audio-seconds" of a Windows program that decodes a file and prints "audio-seconds
 # decode-seconds" (timed inside, Wine's start-up left out): its speed in times real time,
@@ -131,11 +143,11 @@ wine_decode_speed() {
 section_engine() {
   echo "== engine: decoding in times real time: ours (the library, decode-only) and direct (its"
   echo "   decoding libraries called directly), both 32-bit under Wine; reference native"
-  build_targets engine_bench direct_decode_bench bassflac bassopus bassmp4 basswv
+  build_targets engine_bench direct_decode_bench bassflac bassopus bassmp4 basswv bassmidi
   engine_media
   start_wine
   local bench="$build/bench/engine_bench.exe" direct_bench="$build/bench/direct_decode_bench.exe"
-  local -A plugin_of=([flac]=bassflac [opus]=bassopus [m4a]=bassmp4 [wv]=basswv)
+  local -A plugin_of=([flac]=bassflac [opus]=bassopus [m4a]=bassmp4 [wv]=basswv [mid]=bassmidi)
   printf '%-18s %8s %8s %9s %9s %10s %11s\n' file ours direct reference ours/ref direct/ref ours/direct
   local name reference
   while IFS='|' read -r name reference; do
@@ -165,11 +177,17 @@ engine_aac.m4a|ffmpeg_reference
 engine_alac.m4a|ffmpeg_reference
 engine.wv|wvunpack -q -v
 engine_song.it|openmpt123 --batch --quiet --no-float --samplerate 44100 --stdout
+engine_dense.mid|fluidsynth_reference
 TABLE
 
   echo "== engine: playing a 30-second MP3 on the default device"
   local wall cpu peak
   read -r wall cpu peak < <(wine "$bench" play "$(winpath "$media/engine_30s.mp3")" 2>/dev/null | tr -d '\r')
+  printf 'wall %.2f s, CPU %.3f s (%.2f %% of one core), peak working set %.1f MiB\n' \
+    "$wall" "$cpu" "$(calc "$cpu * 100 / $wall")" "$(calc "$peak / 1048576")"
+  echo "== engine: playing the dense 30-second MIDI file on the default device"
+  read -r wall cpu peak < <(wine "$bench" play "$(winpath "$media/engine_dense.mid")" \
+    "$(winpath "$build/dist/bass_plugin/bassmidi.dll")" 2>/dev/null | tr -d '\r')
   printf 'wall %.2f s, CPU %.3f s (%.2f %% of one core), peak working set %.1f MiB\n' \
     "$wall" "$cpu" "$(calc "$cpu * 100 / $wall")" "$(calc "$peak / 1048576")"
 }

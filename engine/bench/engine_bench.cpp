@@ -2,7 +2,7 @@
 //   engine_bench decode FILE [PLUGIN]  decodes FILE whole in decode-only mode (as a stream,
 //                                      or as a music when no stream reader takes it) and
 //                                      prints "audio-seconds decode-seconds"
-//   engine_bench play FILE             plays FILE on the default device to its end and
+//   engine_bench play FILE [PLUGIN]    plays FILE on the default device to its end and
 //                                      prints "wall-seconds cpu-seconds peak-bytes"
 #include <windows.h>
 #include <psapi.h>
@@ -32,11 +32,14 @@ double cpuSeconds() {
     return seconds(kernel) + seconds(user);
 }
 
+bool loadPlugin(const char* plugin) {
+    if (!plugin || BASS_PluginLoad(plugin, 0)) return true;
+    std::fprintf(stderr, "cannot load %s (error %d)\n", plugin, BASS_ErrorGetCode());
+    return false;
+}
+
 int decode(const char* file, const char* plugin) {
-    if (plugin && !BASS_PluginLoad(plugin, 0)) {
-        std::fprintf(stderr, "cannot load %s (error %d)\n", plugin, BASS_ErrorGetCode());
-        return 1;
-    }
+    if (!loadPlugin(plugin)) return 1;
     double start = now();
     DWORD channel = BASS_StreamCreateFile(FALSE, file, 0, 0, BASS_STREAM_DECODE);
     if (!channel) channel = BASS_MusicLoad(FALSE, file, 0, 0, BASS_MUSIC_DECODE, 0);
@@ -56,7 +59,8 @@ int decode(const char* file, const char* plugin) {
     return 0;
 }
 
-int play(const char* file) {
+int play(const char* file, const char* plugin) {
+    if (!loadPlugin(plugin)) return 1;
     double start = now();
     double cpuStart = cpuSeconds();
     HSTREAM stream = BASS_StreamCreateFile(FALSE, file, 0, 0, BASS_STREAM_PRESCAN);
@@ -82,14 +86,15 @@ int play(const char* file) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: engine_bench decode FILE [PLUGIN] | play FILE\n");
+        std::fprintf(stderr, "usage: engine_bench decode FILE [PLUGIN] | play FILE [PLUGIN]\n");
         return 2;
     }
     if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) {
         std::fprintf(stderr, "BASS_Init failed (error %d)\n", BASS_ErrorGetCode());
         return 1;
     }
-    int result = std::strcmp(argv[1], "play") == 0 ? play(argv[2]) : decode(argv[2], argc > 3 ? argv[3] : nullptr);
+    const char* plugin = argc > 3 ? argv[3] : nullptr;
+    int result = std::strcmp(argv[1], "play") == 0 ? play(argv[2], plugin) : decode(argv[2], plugin);
     BASS_Free();
     return result;
 }

@@ -26,7 +26,41 @@ uint32_t framesOf(double seconds, uint32_t rate) { return uint32_t(std::min(seco
 // The square law of the format's default modulators for velocity, volume and expression.
 float concave(uint8_t value) { return float(value) * value / (127.0f * 127.0f); }
 
-float centibelsToGain(double centibels) { return float(std::pow(10.0, -centibels / 200.0)); }
+// The two curves every voice reads every few frames, as tables: the library's pow costs
+// more than the rest of a voice's work under 32-bit Windows.
+class Curves {
+public:
+    Curves() {
+        for (int i = 0; i < kGainSteps; ++i) gain_[i] = float(std::pow(10.0, -i / double(kGainPerCentibel) / 200.0));
+        for (int i = 0; i <= 1200; ++i) octave_[i] = std::pow(2.0, i / 1200.0);
+    }
+    // 10 to the power of -centibels / 200: attenuation as a gain.
+    float gain(double centibels) const {
+        if (centibels < 0) return 1.0f / gain(-centibels);
+        double at = centibels * kGainPerCentibel;
+        if (at >= kGainSteps - 1) return gain_[kGainSteps - 1];
+        int i = int(at);
+        return gain_[i] + (gain_[i + 1] - gain_[i]) * float(at - i);
+    }
+    // 2 to the power of cents / 1200: a pitch change as a ratio.
+    double ratio(double cents) const {
+        double octaves = std::floor(cents / 1200.0);
+        double within = cents - octaves * 1200.0;
+        int i = std::min(int(within), 1199);
+        double r = octave_[i] + (octave_[i + 1] - octave_[i]) * (within - i);
+        return std::ldexp(r, int(std::clamp(octaves, -60.0, 60.0)));
+    }
+
+private:
+    static constexpr int kGainPerCentibel = 4;
+    static constexpr int kGainSteps = 1441 * kGainPerCentibel;  // down to 144 dB
+    float gain_[kGainSteps];
+    double octave_[1201];
+};
+
+const Curves curves;
+
+float centibelsToGain(double centibels) { return curves.gain(centibels); }
 
 }  // namespace
 
@@ -369,7 +403,7 @@ float Sf2Synth::LowPass::process(float x) {
 
 double Sf2Synth::bendFactor(int ch) const {
     const Channel& c = channels_[ch];
-    return std::pow(2.0, (c.pitchBend - 8192) / 8192.0 * c.bendRangeCents / 1200.0);
+    return curves.ratio((c.pitchBend - 8192) / 8192.0 * c.bendRangeCents);
 }
 
 void Sf2Synth::render(float* out, uint32_t frames) {
@@ -404,7 +438,7 @@ void Sf2Synth::renderVoice(Voice& v, float* out, uint32_t frames) {
             double envelope = v.modulationEnvelope.value;
             double cents = vibrato * (v.vibratoToPitch + wheelCents) + modulation * v.modulationToPitch +
                            envelope * v.envelopeToPitch;
-            advance = cents != 0 ? step * std::pow(2.0, cents / 1200.0) : step;
+            advance = cents != 0 ? step * curves.ratio(cents) : step;
             if (v.modulationToVolume != 0) level *= centibelsToGain(-modulation * v.modulationToVolume);
             if (v.filtered && (v.envelopeToCutoff != 0 || v.modulationToCutoff != 0)) {
                 // A cent or two is not heard; new coefficients each time would cost the most.
