@@ -1,4 +1,4 @@
-// seeds: *.sf2
+// seeds: midi_*.sf2
 // SoundFont 2 banks over arbitrary bytes: every region a bank gives plays a sample that
 // lies inside the sample data, with its loop inside the sample.
 #include "formats/sf2.h"

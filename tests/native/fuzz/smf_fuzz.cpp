@@ -1,4 +1,4 @@
-// seeds: sinku_*.mid sinku_*.rmi
+// seeds: sinku_*.mid sinku_*.rmi midi_*.mid
 // Standard MIDI Files over arbitrary bytes: a length is a finite number, never negative;
 // a sequence's events are in time order, finite, and within the cap.
 #include <cmath>
