@@ -245,3 +245,31 @@ TEST_F(EngineMidiPlugin, HostileFilesEndOrAreRefusedCleanly) {
         EXPECT_LT(GetTickCount() - start, 20000u);
     }
 }
+
+// The plug-in alone in a folder of its own: the user's bank by its fixed name is the one
+// played, and without any bank the plug-in takes no file.
+TEST_F(EngineTest, AUsersBankBesideThePluginReplacesTheShippedOne) {
+    TempFolder folder;
+    const std::string plugin = readBytes(shipped("bass_plugin\\bassmidi.dll"));
+    folder.write("bassmidi.dll", plugin);
+    folder.write("scale.mid", readBytes(fixture("midi_scale.mid")));
+    const HPLUGIN handle = BASS_PluginLoad(folder.file("bassmidi.dll").c_str(), 0);
+    ASSERT_NE(handle, 0u) << BASS_ErrorGetCode();
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, folder.file("scale.mid").c_str(), 0, 0, BASS_STREAM_DECODE), 0u);
+
+    // The bank is looked for again at the next file: one put in place meanwhile plays.
+    folder.write("midi.sf2", readBytes(fixture("midi_seed.sf2")));
+    HSTREAM stream = BASS_StreamCreateFile(FALSE, folder.file("scale.mid").c_str(), 0, 0, BASS_STREAM_DECODE);
+    ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
+    std::vector<int16_t> ours = decodeAll(stream);
+    BASS_StreamFree(stream);
+    std::vector<int16_t> shipped = readSamples(fixture("midi_scale.mid") + ".raw");
+    const size_t frames = ours.size() / 2;
+    // Its one saw-tooth preset sounds, but not as the shipped bank's piano.
+    EXPECT_EQ(frames, size_t(std::llround(fileSeconds(fixture("midi_scale.mid")) * kRate)));
+    int loudest = 0;
+    for (int16_t sample : ours) loudest = std::max(loudest, std::abs(int(sample)));
+    EXPECT_GT(loudest, 500);
+    EXPECT_LT(correlation(envelope(ours, frames, kRate / 100), envelope(shipped, frames, kRate / 100)), 0.9);
+    BASS_PluginFree(handle);  // a loaded DLL cannot be deleted with its folder
+}
