@@ -85,20 +85,17 @@ void Sf2Synth::resetControllers(Channel& c) {
     c.rpnHigh = c.rpnLow = 127;
 }
 
-void Sf2Synth::play(const SmfEvent& event) {
-    if (event.status == 0xF0) {
-        reset();
-        return;
-    }
-    channelMessage(event, true);
-}
+void Sf2Synth::play(const SmfEvent& event) { apply(event, true); }
 
-void Sf2Synth::replay(const SmfEvent& event) {
+void Sf2Synth::replay(const SmfEvent& event) { apply(event, false); }
+
+void Sf2Synth::apply(const SmfEvent& event, bool sounding) {
+    // The resets (General MIDI, GS, XG) all return every channel to its power-on state.
     if (event.status == 0xF0) {
         reset();
-        return;
+    } else {
+        channelMessage(event, sounding);
     }
-    channelMessage(event, false);
 }
 
 void Sf2Synth::startHeldNotes() {
@@ -473,12 +470,6 @@ void Sf2Synth::renderVoice(Voice& v, float* out, uint32_t frames) {
             return;
         }
     }
-}
-
-int Sf2Synth::activeVoices() const {
-    int n = 0;
-    for (const Voice& v : voices_) n += v.active;
-    return n;
 }
 
 }  // namespace midi

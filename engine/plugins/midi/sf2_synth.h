@@ -30,7 +30,6 @@ public:
     void startHeldNotes();
     // Adds frames frames of interleaved stereo to out.
     void render(float* out, uint32_t frames);
-    int activeVoices() const;
 
 private:
     struct Channel {
@@ -98,6 +97,7 @@ private:
         LowPass filter;
     };
 
+    void apply(const formats::SmfEvent& event, bool sounding);
     void channelMessage(const formats::SmfEvent& event, bool sounding);
     void controlChange(int channel, uint8_t number, uint8_t value, bool sounding);
     void noteOn(int channel, uint8_t key, uint8_t velocity);
