@@ -16,8 +16,10 @@ constexpr uint16_t kDrumBank = 128;
 // The bank's attenuations are read at 0.4 of their value, as the cards the format was
 // made for (and the reference synthesiser) read them.
 constexpr double kAttenuationScale = 0.4;
-// Full scale of the envelope in centibels, and the envelope's end.
+// Full scale of the volume envelope in centibels.
 constexpr double kEnvelopeRange = 960;
+// A bank's tuning may ask for any step through its sample; past these it is no pitch.
+constexpr double kMinStep = 1.0 / 4096, kMaxStep = 1024;
 
 double timecentsToSeconds(int timecents) { return std::pow(2.0, std::clamp(timecents, -12000, 8000) / 1200.0); }
 
@@ -275,7 +277,7 @@ void Sf2Synth::setup(Voice& v, const Sf2Region& region) {
     int velocity = g[kGenVelocity] >= 1 && g[kGenVelocity] <= 127 ? g[kGenVelocity] : v.velocity;
     int root = g[kGenRootKey] >= 0 && g[kGenRootKey] <= 127 ? g[kGenRootKey] : s.rootKey;
     double cents = double(key - root) * g[kGenScaleTuning] + g[kGenCoarseTune] * 100.0 + g[kGenFineTune] + s.correction;
-    v.baseStep = std::pow(2.0, cents / 1200.0) * s.rate / rate_;
+    v.baseStep = std::clamp(std::pow(2.0, std::clamp(cents, -24000.0, 24000.0) / 1200.0) * s.rate / rate_, kMinStep, kMaxStep);
 
     double attenuation = std::max(0, int(g[kGenAttenuation])) * kAttenuationScale;
     v.gain = centibelsToGain(attenuation) * concave(uint8_t(velocity));
@@ -464,7 +466,8 @@ void Sf2Synth::renderVoice(Voice& v, float* out, uint32_t frames) {
         out[2 * i + 1] += sample * right;
         v.position += advance;
         if (looping) {
-            while (v.position >= v.loopEnd) v.position -= v.loopEnd - v.loopStart;
+            if (v.position >= v.loopEnd)
+                v.position = v.loopStart + std::fmod(v.position - v.loopStart, double(v.loopEnd - v.loopStart));
         } else if (v.position >= v.end - 1.0) {
             v.active = false;
             return;
