@@ -90,9 +90,9 @@ licence TimGM6mb "bass_plugin\\TimGM6mb.sf2: Debian package timgm6mb-soundfont $
   /usr/share/doc/timgm6mb-soundfont/copyright
 runtime gcc libstdc++.a
 {
-  echo "The third-party libraries built into the files of this folder (and the MIDI bank"
-  echo "beside them), and where each"
-  echo "licence text comes from. Their sources are those Debian packages' sources."
+  echo "The third-party libraries built into the files of this folder, and the MIDI bank"
+  echo "beside them, and where each licence text comes from. Their sources are those"
+  echo "Debian packages' sources."
   echo
   cat "$index"
 } | windows_text > "$stage/licences/index.txt"
