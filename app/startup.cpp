@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/main_window_proc.h"
 #include "app/media_keys.h"
+#include "app/message_loop.h"
 #include "app/tray_icon.h"
 #include "lists/list_panel.h"
 #include "miniwin/mini_window.h"
@@ -163,18 +164,8 @@ int runApplication(HINSTANCE instance, int showCommand) {
     SetForegroundWindow(mainWindow->mainWnd);
     setClassCursor(MAKEINTRESOURCEA(32512));  // IDC_ARROW
 
-    MSG message = {};
-    BOOL got;
-    while ((got = GetMessageA(&message, mainWindow->mainWnd, 0, 0)) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    if (got < 0) {
-        // The main window is gone; the exit code is the quit request's, not whatever
-        // message came last.
-        if (!PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) message.wParam = 0;
-    }
+    const int exitCode = runMessageLoop(mainWindow->mainWnd);
     removeTrayIcon(mainWindow->mainWnd);
     shutdownApplication(instance);
-    return int(message.wParam);
+    return exitCode;
 }
