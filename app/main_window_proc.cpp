@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include "app/hotkeys.h"
 #include "app/main_window.h"
@@ -33,6 +34,15 @@ void saveState(HWND window) {
     if (listPanel) listPanel->stopPlaying();
     if (miniWindow) miniWindow->storePosition();
     settings->saveSettings();
+}
+
+// A right click, Esc, a lost capture, the window going to the background or a menu end
+// a drag with nothing added or moved.
+void cancelDrag(HWND window) {
+    if (dragMode == 0) return;
+    const int32_t mode = dragMode;
+    dragMode = 0;
+    if (listPanel) listPanel->cancelDrag(window, mode);
 }
 
 void onCommand(HWND window, WORD id) {
@@ -114,6 +124,9 @@ LRESULT onNotify(HWND window, NMHDR* header) {
         if (accepted == 0) dragMode = explorer ? 1 : 2;
         return 0;
     }
+    case LVN_KEYDOWN:
+        if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_ESCAPE) cancelDrag(window);
+        return 0;
     case NM_RCLICK:
         showMenuAtCursor(window, explorer ? IDM_EXPLORER : IDM_PLAYLIST, TPM_RIGHTALIGN);
         return 0;
@@ -144,18 +157,21 @@ void onHorizontalScroll(HWND window, WPARAM wParam, HWND bar) {
     }
 }
 
-// Mouse coordinates as the drag operations take them: the two 16-bit halves, unsigned.
+// Mouse coordinates signed: under capture a point above or left of the client area is
+// negative.
 void onDragMouse(HWND window, UINT message, LPARAM lParam) {
     if (GetCapture() != window || !listPanel) return;
-    const int x = LOWORD(lParam), y = HIWORD(lParam);
+    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     if (message == WM_MOUSEMOVE) {
         if (dragMode == 2) listPanel->movePlaylistDrag(window, x, y);
         if (dragMode == 1) listPanel->moveExplorerDrag(window, x, y);
         return;
     }
-    if (dragMode == 2) listPanel->dropPlaylistDrag(window, x, y);
-    if (dragMode == 1) listPanel->dropExplorerDrag(window, x, y);
+    // Cleared first: the drop's release of the capture is then no loss of it.
+    const int32_t mode = dragMode;
     dragMode = 0;
+    if (mode == 2) listPanel->dropPlaylistDrag(window, x, y);
+    if (mode == 1) listPanel->dropExplorerDrag(window, x, y);
 }
 
 void onDroppedFiles(HWND window, HDROP drop) {
@@ -184,9 +200,15 @@ UINT taskbarCreatedMsg = 0;
 void showMenuAtCursor(HWND owner, int menuId, UINT alignment) {
     HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(menuId));
     if (!menu) return;
+    // The capture is the calling thread's: only the main window's own drag ends here.
+    if (GetCapture() == owner) cancelDrag(owner);
     POINT at;
     GetCursorPos(&at);
+    // In front, so that a click elsewhere closes the menu and the keys reach it; the
+    // posted message lets the menu end before the next one opens.
+    SetForegroundWindow(owner);
     TrackPopupMenu(GetSubMenu(menu, 0), alignment, at.x, at.y, 0, owner, nullptr);
+    PostMessageA(owner, WM_NULL, 0, 0);
     DestroyMenu(menu);
 }
 
@@ -254,6 +276,21 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_LBUTTONUP:
         onDragMouse(window, message, lParam);
         return 0;
+    case WM_RBUTTONDOWN:
+        cancelDrag(window);
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) cancelDrag(window);
+        break;
+    case WM_CAPTURECHANGED:
+        cancelDrag(window);
+        return 0;
+    case WM_CANCELMODE:
+        cancelDrag(window);
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) cancelDrag(window);
+        break;
     case WM_RBUTTONUP:
         showMenuAtCursor(window, IDM_MAIN, TPM_RIGHTALIGN | TPM_BOTTOMALIGN);
         return 0;

@@ -113,6 +113,8 @@ public:
     int beginPlaylistDrag(HWND mainWnd, NMLISTVIEW* drag);
     void movePlaylistDrag(HWND mainWnd, int x, int y);
     void dropPlaylistDrag(HWND mainWnd, int x, int y);
+    // Ends the drag of a list's row (1 explorer, 2 playlist) with nothing added or moved.
+    void cancelDrag(HWND mainWnd, int list);
     // The row, its texts and its entry move; the playing row stays marked.
     void movePlaylistRow(int from, int to);
 

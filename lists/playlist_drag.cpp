@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kNotDraggable = 17;
 constexpr char kDragMark = '\xA2';  // ｢, one byte in code page 932
+// A marked row: the mark and then a whole 259-byte row text.
+constexpr size_t kMarkedSize = 1 + 260;
 
 struct RowRead {
     char text[260];
@@ -39,7 +41,7 @@ void setRowText(HWND view, int row, const char* text) {
 }
 
 void markRow(HWND view, int row, const char* text) {
-    char marked[260];
+    char marked[kMarkedSize];
     marked[0] = kDragMark;
     formats::cp932CopyCut(marked + 1, sizeof marked - 1, text, std::strlen(text));
     setRowText(view, row, marked);
@@ -47,7 +49,7 @@ void markRow(HWND view, int row, const char* text) {
 
 // The text after the first mark (a character of its own, not a second byte).
 void unmarkRow(HWND view, int row) {
-    char text[260] = {};
+    char text[kMarkedSize] = {};
     ListView_GetItemText(view, row, 0, text, sizeof text);
     const size_t length = std::strlen(text);
     for (size_t i = 0; i < length; i += formats::isCp932LeadByte(uint8_t(text[i])) && i + 1 < length ? 2 : 1) {
@@ -64,6 +66,15 @@ HIMAGELIST makeDragImage(HWND view, int row, const char* text, POINT& origin) {
     HIMAGELIST image = ListView_CreateDragImage(view, row, &origin);
     if (!image) setRowText(view, row, text);
     return image;
+}
+
+// The drag image leaves the window it entered, and the capture goes.
+void endDragImage(HWND entered, HIMAGELIST& image) {
+    ImageList_DragLeave(entered);
+    ImageList_EndDrag();
+    if (image) ImageList_Destroy(image);
+    image = nullptr;
+    ReleaseCapture();
 }
 
 POINT cursorIn(HWND window) {
@@ -107,11 +118,7 @@ void ListPanel::moveExplorerDrag(HWND mainWnd, int x, int y) {
 
 void ListPanel::dropExplorerDrag(HWND mainWnd, int x, int y) {
     if (!mainWnd) return;
-    ImageList_DragLeave(mainWnd);
-    ImageList_EndDrag();
-    if (dragImage) ImageList_Destroy(dragImage);
-    dragImage = nullptr;
-    ReleaseCapture();
+    endDragImage(mainWnd, dragImage);
 
     if (!entryAt(explorerView, dragRow)) return;
     unmarkRow(explorerView, dragRow);
@@ -151,11 +158,7 @@ void ListPanel::movePlaylistDrag(HWND mainWnd, int, int y) {
 
 void ListPanel::dropPlaylistDrag(HWND mainWnd, int, int y) {
     if (!mainWnd) return;
-    ImageList_DragLeave(playlistView);
-    ImageList_EndDrag();
-    if (dragImage) ImageList_Destroy(dragImage);
-    dragImage = nullptr;
-    ReleaseCapture();
+    endDragImage(playlistView, dragImage);
 
     const int rows = ListView_GetItemCount(playlistView);
     if (dragRow < 0 || dragRow >= rows) return;
@@ -179,6 +182,16 @@ void ListPanel::dropPlaylistDrag(HWND mainWnd, int, int y) {
     dragStartX = 0;
     dragStartY = 0;
     refreshPlayOrder();
+}
+
+void ListPanel::cancelDrag(HWND mainWnd, int list) {
+    HWND view = viewOf(list);
+    if (!mainWnd || !view) return;
+    endDragImage(list == ExplorerList ? mainWnd : view, dragImage);
+    if (dragRow >= 0 && dragRow < ListView_GetItemCount(view)) unmarkRow(view, dragRow);
+    dragRow = -1;
+    dragStartX = 0;
+    dragStartY = 0;
 }
 
 void ListPanel::movePlaylistRow(int from, int to) {

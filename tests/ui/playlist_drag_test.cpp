@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +149,7 @@ TEST_F(PlaylistDrag, ARowLandsOnAnotherOnlyPastItsMiddle) {
         {"up, upper half of row 1", 5, rowY(1, 0.25), {"0", "5", "1", "2", "3", "4", "6", "7"}},
         {"below the last row", 1, layout.topBand + r.bottom + 40, {"0", "2", "3", "4", "5", "6", "7", "1"}},
         {"above the first row", 3, layout.topBand - 10, {"3", "0", "1", "2", "4", "5", "6", "7"}},
+        {"above the client area", 3, -5, {"3", "0", "1", "2", "4", "5", "6", "7"}},
         {"onto itself", 4, rowY(4, 0.5), {"0", "1", "2", "3", "4", "5", "6", "7"}},
     };
     for (const Case& c : cases) {
@@ -165,6 +167,96 @@ TEST_F(PlaylistDrag, ARowLandsOnAnotherOnlyPastItsMiddle) {
             EXPECT_EQ(row.length, "0:" + std::to_string(20 + i));
         }
     }
+}
+
+// The ways a user ends a drag without a drop, as the main window receives them.
+struct Cancel {
+    const char* name;
+    std::function<void()> act;
+};
+
+HWND otherWindow() {
+    static HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
+    return other;
+}
+
+std::vector<Cancel> cancels() {
+    HWND main = mainWindow->mainWnd;
+    return {
+        {"a right click", [=] { SendMessageA(main, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(10, 60)); }},
+        {"Esc in the list", [] { SendMessageA(listPanel->playlistView, WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"Esc in the main window", [=] { SendMessageA(main, WM_KEYDOWN, VK_ESCAPE, 0); }},
+        {"another window takes the capture",
+         [] {
+             SetCapture(otherWindow());
+             ReleaseCapture();
+         }},
+        {"the system cancels the mode", [=] { SendMessageA(main, WM_CANCELMODE, 0, 0); }},
+        {"another window comes to the front (Alt+Tab)",
+         [=] {
+             SetForegroundWindow(main);
+             SetActiveWindow(main);
+             SetForegroundWindow(otherWindow());
+             SetActiveWindow(otherWindow());
+         }},
+        {"the menu hotkey", [=] { menuOpenedBy([=] { SendMessageA(main, WM_HOTKEY, 1029, 0); }); }},
+    };
+}
+
+void expectNoDrag() {
+    EXPECT_EQ(dragMode, 0);
+    EXPECT_EQ(listPanel->dragImage, nullptr);
+    EXPECT_EQ(listPanel->dragRow, -1);
+    EXPECT_NE(GetCapture(), mainWindow->mainWnd);
+}
+
+TEST_F(PlaylistDrag, EveryWayOfCancellingEndsItWithNothingMovedAndTheNextDragWorks) {
+    for (const Cancel& c : cancels()) {
+        SCOPED_TRACE(c.name);
+        reset();
+        const Names before = playlistNames();
+        sendNotify(2, LVN_BEGINDRAG, 2);
+        ASSERT_EQ(dragMode, 2);
+        SendMessageA(mainWindow->mainWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, rowY(5, 0.75)));
+        c.act();
+        expectNoDrag();
+        // The button let go afterwards drops nothing.
+        SendMessageA(mainWindow->mainWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, rowY(5, 0.75)));
+        EXPECT_EQ(playlistNames(), before);
+        EXPECT_EQ(playlistRows()[2].text, "2") << "the mark is gone";
+        // The next drag starts afresh and moves its row.
+        EXPECT_EQ(moved(2, rowY(5, 0.75)), (Names{"0.wav", "1.wav", "3.wav", "4.wav", "5.wav", "2.wav", "6.wav",
+                                                  "7.wav"}));
+        expectNoDrag();
+    }
+}
+
+TEST(ExplorerDrag, ACancelledDragAddsNothing) {
+    TempFolder temp;
+    makeWave(temp.file("song.wav"), 20);
+    UiApp app(temp.path());
+    ASSERT_EQ(app.result(), 0);
+    const int row = rowNamed("song.wav");
+    for (const Cancel& c : cancels()) {
+        SCOPED_TRACE(c.name);
+        sendNotify(1, LVN_BEGINDRAG, row);
+        ASSERT_EQ(dragMode, 1);
+        SendMessageA(mainWindow->mainWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(insideX(), kInsideY));
+        c.act();
+        expectNoDrag();
+        SendMessageA(mainWindow->mainWnd, WM_LBUTTONUP, 0, MAKELPARAM(insideX(), kInsideY));
+        EXPECT_TRUE(playlistNames().empty());
+        EXPECT_EQ(explorerRows()[row].text, "song.wav");
+    }
+}
+
+TEST_F(PlaylistDrag, ARowTextOfTheWholeBufferKeepsEveryByte) {
+    // 259 bytes, the last character a double-byte one.
+    const std::string text = std::string(257, 'a') + "\x82\xa0";
+    ListView_SetItemText(listPanel->playlistView, 2, 0, const_cast<char*>(text.c_str()));
+    EXPECT_EQ(dragRow(2, 2, 10, rowY(5, 0.75)), "｢" + text);
+    EXPECT_EQ(playlistRows()[5].text, text);
 }
 
 TEST_F(PlaylistDrag, ThePlayingRowStaysOnItsSong) {

@@ -25,11 +25,12 @@ HWND statusThreadMenu() { return popupMenuOf(GetThreadId(miniWindow->thread)); }
 
 }  // namespace
 
-std::vector<unsigned> statusMenuOpenedBy(const std::function<void()>& action) {
+std::vector<unsigned> statusMenuOpenedBy(const std::function<void()>& action, HWND* foreground) {
     std::vector<unsigned> ids;
     action();
     HWND popup = nullptr;
     if (!pumpUntil([&] { return (popup = statusThreadMenu()) != nullptr; })) return ids;
+    if (foreground) *foreground = GetForegroundWindow();
     HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
     for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
         const UINT id = GetMenuItemID(menu, i);

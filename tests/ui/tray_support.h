@@ -27,5 +27,5 @@ std::unique_ptr<Settings> savedSettings();
 
 // Runs action, which makes the status window open a popup menu on its own thread; the
 // ids of the menu's items (0 for a separator), empty when none opened. The menu is
-// closed again.
-std::vector<unsigned> statusMenuOpenedBy(const std::function<void()>& action);
+// closed again; foreground, when given, is the foreground window while it was open.
+std::vector<unsigned> statusMenuOpenedBy(const std::function<void()>& action, HWND* foreground = nullptr);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,66 @@ TEST(TrayIcon, TheIconsRightClickShowsTheMainMenu) {
     const std::vector<unsigned> main = {IDC_OPEN_PLAYLIST, IDC_SAVE_PLAYLIST, 0, IDC_GO_TO_PLAYING_FOLDER, 0,
                                         IDC_SETTINGS,      0,                 IDC_CANCEL_MENU, 0, IDC_EXIT};
     EXPECT_EQ(menuOpenedBy([] { SendMessageA(mainWindow->mainWnd, kTrayMessage, 0, WM_RBUTTONUP); }), main);
+}
+
+// A window of the test in front, as another program's would be.
+HWND windowInFront() {
+    static HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
+    SetForegroundWindow(other);
+    return other;
+}
+
+// Whether a WM_NULL waits for the window; the rest of its queue is dispatched.
+bool nullMessageWaits(HWND window) {
+    bool found = false;
+    MSG message;
+    while (PeekMessageA(&message, window, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_NULL) found = true;
+        DispatchMessageA(&message);
+    }
+    return found;
+}
+
+// While a menu is open its owner is in front, so that a click elsewhere closes it and
+// the keys reach it; a message posted after it lets the menu's loop end.
+TEST(PopupMenus, TheOwnerIsInFrontWhileItsMenuIsOpen) {
+    TempFolder temp;
+    UiApp app(temp.path());
+    ASSERT_EQ(app.result(), 0);
+    HWND main = mainWindow->mainWnd;
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"the icon's right click", [=] { SendMessageA(main, kTrayMessage, 0, WM_RBUTTONUP); }},
+        {"the menu hotkey", [=] { SendMessageA(main, WM_HOTKEY, 1029, 0); }},
+        {"a right click in the window", [=] { SendMessageA(main, WM_RBUTTONUP, 0, MAKELPARAM(10, 60)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nullMessageWaits(main);
+        const HWND other = windowInFront();
+        EXPECT_FALSE(menuOpenedBy(c.open).empty());
+        EXPECT_NE(foregroundWhileMenuOpen(), other);
+        EXPECT_EQ(foregroundWhileMenuOpen(), main);
+        EXPECT_TRUE(nullMessageWaits(main));
+    }
+
+    minimiseMainWindow();
+    HWND strip = miniWindow->window;
+    ASSERT_TRUE(IsWindowVisible(strip));
+    windowInFront();
+    HWND foreground = nullptr;
+    const std::vector<unsigned> menu = statusMenuOpenedBy(
+        [&] {
+            PostMessageA(strip, WM_NCRBUTTONDOWN, HTCAPTION, MAKELPARAM(10, 10));
+            PostMessageA(strip, WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(10, 10));
+        },
+        &foreground);
+    EXPECT_FALSE(menu.empty());
+    EXPECT_EQ(foreground, strip) << "the strip's menu";
 }
 
 TEST(StatusWindowMenu, ItHoldsRestoreCancelAndExitAndRestoreBringsTheWindowBack) {

@@ -112,12 +112,14 @@ std::string titleFor(const std::string& folder) { return folder + " - MusicPlaye
 namespace {
 
 std::vector<unsigned>* openedMenu = nullptr;
+HWND foregroundOfMenu = nullptr;
 
 // Runs inside the menu's own loop: reads the menu of the popup window, then ends it.
 void CALLBACK readAndCloseMenu(HWND, UINT, UINT_PTR id, DWORD) {
     HWND popup = popupMenuOf(GetCurrentThreadId());
     if (!popup) return;
     KillTimer(nullptr, id);
+    foregroundOfMenu = GetForegroundWindow();
     HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
     for (int i = 0, n = GetMenuItemCount(menu); i < n && openedMenu; ++i) {
         openedMenu->push_back(GetMenuItemID(menu, i) == UINT(-1) ? 0 : GetMenuItemID(menu, i));
@@ -138,12 +140,15 @@ HWND popupMenuOf(DWORD thread) {
 std::vector<unsigned> menuOpenedBy(const std::function<void()>& action) {
     std::vector<unsigned> ids;
     openedMenu = &ids;
+    foregroundOfMenu = nullptr;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, readAndCloseMenu);
     action();
     KillTimer(nullptr, timer);
     openedMenu = nullptr;
     return ids;
 }
+
+HWND foregroundWhileMenuOpen() { return foregroundOfMenu; }
 
 void selectRow(HWND view, int row) {
     ListView_SetItemState(view, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);

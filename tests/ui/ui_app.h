@@ -78,6 +78,8 @@ HWND popupMenuOf(DWORD thread);
 // Runs action, which may open a popup menu, and closes any menu it opened: the ids of
 // the menu's items in order (0 for a separator), empty when no menu opened.
 std::vector<unsigned> menuOpenedBy(const std::function<void()>& action);
+// The foreground window while the last menu of menuOpenedBy was open.
+HWND foregroundWhileMenuOpen();
 
 // Selects a row and double-clicks it through the list's own procedure.
 void doubleClickRow(HWND view, int row);
