@@ -297,10 +297,10 @@ class Program:
             pass
         raise AssertionError(message)
 
-    def watch(self, names, changes, timeout=DEADLINE):
-        """Watches the places until each has shown changes+1 different pictures, none of
-        them twice (what a clock shows never comes back while it runs). The seconds
-        from the first change to the last."""
+    def watch(self, names, changes, timeout=DEADLINE, clocks=("time", "seekbar")):
+        """Watches the places until each has shown changes+1 different pictures. What a
+        clock shows (the time, the seek bar) never comes back while it runs; a figure
+        walking to and fro may. The seconds from the first change to the last."""
         seen = {name: [Screen().region(self.place(name))] for name in names}
         first = last = None
 
@@ -310,7 +310,7 @@ class Program:
             for name in names:
                 picture = shot.region(self.place(name))
                 if picture != seen[name][-1]:
-                    if picture in seen[name]:
+                    if name in clocks and picture in seen[name]:
                         self.fail("%s went back to an earlier picture" % name)
                     seen[name].append(picture)
                     now = time.monotonic()

@@ -5,7 +5,7 @@ click on the bar."""
 import time
 import unittest
 
-from harness import Program, click, double_click
+from harness import Program, click, double_click, glide, move, press, release
 
 MOVING = ["time", "seekbar", "figure"]
 
@@ -55,6 +55,28 @@ class PlayingJourney(unittest.TestCase):
         program.wait_until("the song's end", lambda: program.screen_of("play") == stopped)
         ended = time.monotonic() - clicked
         self.assertLess(ended, seconds - 6, "the song went on from where the click put it")
+        self.assertEqual(program.close(), 0)
+
+    def test_the_thumb_dragged_along_the_bar_takes_the_song_there(self):
+        program, _ = self.start_song(60)
+        program.watch(["time"], 1)
+        bar = program.place("seekbar")
+        width = bar.right - bar.left
+        grip = (int(program.thumb_x()), bar.point()[1])
+        target = bar.point(0.75, 0.5)
+        time_before = program.screen_of("time")
+        move(grip)
+        press()
+        glide(grip, target)
+        # Held, the time text follows the thumb.
+        program.wait_until("the time of the held thumb", lambda: program.screen_of("time") != time_before)
+        release()
+        program.wait_until("the thumb where it was let go", lambda: abs(program.thumb_x() - target[0]) < 0.05 * width)
+        # And the song plays on from there.
+        let_go = program.thumb_x()
+        program.watch(["time"], 2)
+        program.wait_until("the thumb going on", lambda: program.thumb_x() > let_go)
+        self.assertLess(program.thumb_x() - target[0], 0.15 * width)
         self.assertEqual(program.close(), 0)
 
 
