@@ -200,8 +200,9 @@ UINT taskbarCreatedMsg = 0;
 void showMenuAtCursor(HWND owner, int menuId, UINT alignment) {
     HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(menuId));
     if (!menu) return;
-    // The capture is the calling thread's: only the main window's own drag ends here.
-    if (GetCapture() == owner) cancelDrag(owner);
+    // The main window's menu ends its drag; the strip's runs on the status thread and
+    // has none.
+    if (mainWindow && owner == mainWindow->mainWnd) cancelDrag(owner);
     POINT at;
     GetCursorPos(&at);
     // In front, so that a click elsewhere closes the menu and the keys reach it; the
