@@ -31,7 +31,7 @@ open(sys.argv[1], "w").write("ready\n")
 time.sleep(120)
 ' "$held" "${free[@]}" &
 holder=$!
-trap 'kill $holder 2>/dev/null || true; rm -f "$held"' EXIT
+trap 'qp_stop_xvfb; kill $holder 2>/dev/null || true; rm -f "$held"' EXIT
 until grep -q ready "$held"; do kill -0 $holder; sleep 0.1; done
 
 unset DISPLAY
