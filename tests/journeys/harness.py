@@ -131,12 +131,19 @@ def double_click(point):
     xdotool("mousemove", point[0], point[1], "click", "--repeat", 2, "--delay", 80, 1)
 
 
+# Buttons pressed and not yet let go: a journey that fails while it drags lets them go
+# at its end, so that the next one starts with the mouse up.
+held_buttons = set()
+
+
 def press(button=1):
     xdotool("mousedown", button)
+    held_buttons.add(button)
 
 
 def release(button=1):
     xdotool("mouseup", button)
+    held_buttons.discard(button)
 
 
 def glide(start, end, steps=8):
@@ -234,6 +241,8 @@ class Program:
         return code
 
     def cleanup(self):
+        for button in list(held_buttons):
+            release(button)
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
