@@ -15,6 +15,8 @@ constexpr uint32_t kAacRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 2400
 // Channel configurations 1 to 14 of MPEG-4 audio; 0 leaves it to the stream.
 constexpr uint8_t kAacChannels[] = {0, 1, 2, 3, 4, 5, 6, 8, 0, 0, 0, 7, 8, 24, 8};
 constexpr size_t kAlacConfigBox = 36;
+// Apple's encoder writes 4096; the format's own limit is far above any real file.
+constexpr uint32_t kMaxAlacFrame = 1u << 16;
 
 void readU64(ByteView bytes, size_t at, uint64_t& out) {
     uint32_t high = 0, low = 0;
@@ -107,6 +109,8 @@ void readEsds(ByteView esds, Mp4AudioTrack& track) {
     track.codec = Mp4Codec::aac;
     track.decoderConfig.assign(asc.data(), asc.data() + asc.size());
     track.averageBitrate = average;
+    // Explicit spectral band replication doubles the samples with the rate.
+    track.packetSamples = aac.objectType == 5 || aac.objectType == 29 ? 2048 : 1024;
     if (aac.sampleRate) track.sampleRate = aac.sampleRate;
     if (aac.channels) track.channels = aac.channels;
 }
@@ -115,11 +119,12 @@ void readEsds(ByteView esds, Mp4AudioTrack& track) {
 // channels, run limit, frame bytes, average rate and sample rate.
 void readAlac(ByteView alac, Mp4AudioTrack& track) {
     uint8_t bits = 0, channels = 0;
-    uint32_t average = 0, rate = 0;
-    if (alac.size() < kAlacConfigBox - 8 || !alac.u8(9, bits) || !alac.u8(13, channels) ||
-        !alac.u32be(20, average) || !alac.u32be(24, rate))
+    uint32_t frameLength = 0, average = 0, rate = 0;
+    if (alac.size() < kAlacConfigBox - 8 || !alac.u32be(4, frameLength) || !alac.u8(9, bits) ||
+        !alac.u8(13, channels) || !alac.u32be(20, average) || !alac.u32be(24, rate))
         return;
     track.codec = Mp4Codec::alac;
+    track.packetSamples = frameLength <= kMaxAlacFrame ? frameLength : 0;
     track.bitsPerSample = bits;
     track.channels = channels;
     track.sampleRate = rate;
@@ -197,6 +202,18 @@ void readEdit(ByteView edts, Mp4Edit& edit) {
     }
 }
 
+// A track that lasts longer than its packets can play (a timescale of 1, a time delta of
+// 2^31) has lying times: each packet is given the length its codec decodes it to, and
+// the edit, counted in the same lying units, is dropped.
+void retimeIfUnbelievable(Mp4AudioTrack& track) {
+    if (!track.packetSamples || !track.sampleRate) return;
+    double most = double(track.samples.count()) * track.packetSamples / track.sampleRate;
+    if (double(track.samples.totalDuration()) / track.timescale <= most) return;
+    track.timescale = track.sampleRate;
+    track.samples.retime(track.packetSamples);
+    track.edit = Mp4Edit();
+}
+
 bool readTrack(ByteView trak, uint64_t fileSize, Mp4AudioTrack& track) {
     ByteView mdia = findMp4Box(trak, "mdia");
     uint8_t version = 0;
@@ -209,8 +226,11 @@ bool readTrack(ByteView trak, uint64_t fileSize, Mp4AudioTrack& track) {
     readEdit(findMp4Box(trak, "edts"), track.edit);
     Mp4SampleBoxes boxes = {findMp4Box(stbl, "stsz"), findMp4Box(stbl, "stco"), findMp4Box(stbl, "co64"),
                             findMp4Box(stbl, "stsc"), findMp4Box(stbl, "stts")};
-    return track.samples.build(boxes, fileSize) &&
-           playableSampleFormat(track.sampleRate ? track.sampleRate : track.timescale, track.channels);
+    if (!track.samples.build(boxes, fileSize) ||
+        !playableSampleFormat(track.sampleRate ? track.sampleRate : track.timescale, track.channels))
+        return false;
+    retimeIfUnbelievable(track);
+    return true;
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct Mp4AudioTrack {
     uint32_t bitsPerSample = 0;    // of the source (Apple Lossless); 0 for AAC
     uint32_t timescale = 0;        // media units a second
     uint32_t averageBitrate = 0;   // bits a second as the file states it; 0 when unstated
+    uint32_t packetSamples = 0;    // what one packet decodes to at sampleRate; 0 when unknown
     // AAC: the AudioSpecificConfig; Apple Lossless: the whole "alac" box.
     std::vector<uint8_t> decoderConfig;
     Mp4Edit edit;

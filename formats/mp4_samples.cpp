@@ -93,6 +93,11 @@ bool Mp4SampleTable::build(const Mp4SampleBoxes& boxes, uint64_t fileSize) {
     return !samples_.empty();
 }
 
+void Mp4SampleTable::retime(uint32_t delta) {
+    runs_.assign(1, {0, samples_.size(), 0, delta});
+    totalDuration_ = uint64_t(samples_.size()) * delta;
+}
+
 uint64_t Mp4SampleTable::startTime(size_t index) const {
     auto run = std::upper_bound(runs_.begin(), runs_.end(), index,
                                 [](size_t i, const TimeRun& r) { return i < r.firstSample; });

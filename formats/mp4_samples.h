@@ -37,6 +37,8 @@ public:
     // The sample whose span holds time; count() at or past the end.
     size_t indexAt(uint64_t time) const;
     uint64_t totalBytes() const { return totalBytes_; }
+    // Gives every sample the one duration, for a table whose times cannot be believed.
+    void retime(uint32_t delta);
 
 private:
     struct TimeRun {

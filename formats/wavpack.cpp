@@ -1,5 +1,6 @@
 #include "formats/wavpack.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/id3v2.h"
@@ -20,6 +21,12 @@ constexpr uint32_t kMono = 0x4, kHybrid = 0x8, kFloat = 0x80, kDsd = 0x80000000u
 constexpr uint32_t kRateShift = 23, kRateMask = 0xFu << kRateShift;
 constexpr uint32_t kRates[] = {6000,  8000,  9600,  11025, 12000, 16000, 22050, 24000,
                                32000, 44100, 48000, 64000, 88200, 96000, 192000};
+
+// The last block is searched for in this much of the file's end.
+constexpr uint64_t kTailWindow = 256 * 1024;
+constexpr unsigned kTailWindows = 16;
+// What every block of one stream shares: the rate, float, DSD and the sample size.
+constexpr uint32_t kStreamFlags = 0x3 | kFloat | kRateMask | kDsd;
 
 constexpr uint8_t kIdMask = 0x3F, kIdOddSize = 0x40, kIdLarge = 0x80;
 constexpr uint8_t kChannelInfo = 0x0D, kSampleRate = 0x27;
@@ -83,6 +90,26 @@ bool parseWavpackBlockHeader(ByteView bytes, WavpackBlockHeader& out) {
 double WavpackInfo::seconds() const {
     if (first.totalSamples == kWavpackUnknownLength || sampleRate == 0) return 0;
     return double(first.totalSamples) / sampleRate;
+}
+
+uint64_t wavpackPlaySamples(ByteSource& file, const WavpackInfo& info) {
+    std::vector<uint8_t> bytes;
+    uint64_t end = file.size();
+    for (unsigned window = 0; window < kTailWindows && end > info.streamOffset; ++window) {
+        uint64_t begin = end - info.streamOffset > kTailWindow ? end - kTailWindow : info.streamOffset;
+        // A header that starts in this window may end in the next one.
+        uint64_t readEnd = std::min(file.size(), end + kHeaderSize);
+        ByteView view = file.readInto(begin, size_t(readEnd - begin), bytes);
+        for (size_t i = std::min<size_t>(size_t(end - begin), view.size()); i-- > 0;) {
+            WavpackBlockHeader h;
+            if (view.data()[i] != 'w' || !parseWavpackBlockHeader(view.sub(i), h) || h.blockSamples == 0 ||
+                begin + i + h.blockSize > file.size() || (h.flags & kStreamFlags) != (info.first.flags & kStreamFlags))
+                continue;
+            return h.blockIndex + h.blockSamples;
+        }
+        end = begin;
+    }
+    return info.first.totalSamples;
 }
 
 bool probeWavpack(ByteView head) { return head.startsWith(0, "wvpk") || head.startsWith(0, "ID3"); }

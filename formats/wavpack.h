@@ -35,6 +35,11 @@ struct WavpackInfo {
     double seconds() const;
 };
 
+// The stream's length in samples per channel: where its last whole block ends (the
+// header's count lies when the file was cut or its high byte damaged), or the first
+// header's count when no last block is found; kWavpackUnknownLength when neither tells.
+uint64_t wavpackPlaySamples(ByteSource& file, const WavpackInfo& info);
+
 // True when the bytes start with a block header or with an ID3v2 tag (the full read decides).
 bool probeWavpack(ByteView head);
 // False when no block header is found at the start or behind an ID3v2 tag, or when the

@@ -7,6 +7,7 @@
 #include "components/sinku/format_text.h"
 #include "formats/aiff.h"
 #include "formats/content_kind.h"
+#include "formats/flac_length.h"
 #include "formats/flac_meta.h"
 #include "formats/mp4.h"
 #include "formats/mpeg_audio.h"
@@ -73,7 +74,7 @@ bool describeFlac(ByteSource& file, FileDescription& out) {
     FlacInfo info;
     if (!readFlac(file, info, false)) return false;
     out.fileFormat = kFileFormatFlac;
-    out.seconds = info.seconds();
+    out.seconds = double(flacPlaySamples(file, info)) / info.streamInfo.sampleRate;
     uint64_t bits = averageBits(file.size() - info.audioOffset, out.seconds);
     formatRatesText(info.streamInfo.sampleRate, bits, bits == 0, out.formatText, sizeof out.formatText);
     return true;
@@ -106,7 +107,8 @@ bool describeWavpack(ByteSource& file, FileDescription& out) {
     WavpackInfo info;
     if (!readWavpack(file, info)) return false;
     out.fileFormat = kFileFormatWavpack;
-    out.seconds = info.seconds();
+    uint64_t samples = wavpackPlaySamples(file, info);
+    out.seconds = samples == kWavpackUnknownLength ? 0 : double(samples) / info.sampleRate;
     uint64_t bits = averageBits(file.size() - info.streamOffset, out.seconds);
     formatRatesText(info.sampleRate, bits, bits == 0, out.formatText, sizeof out.formatText);
     return true;
@@ -149,7 +151,15 @@ bool describeAny(ByteSource& file, FileDescription& out) {
     PcmStream pcm;
     switch (sniffContent(file)) {
     case ContentKind::wave:
-        return readWave(file, pcm) && describePcm(pcm, kFileFormatWave, out);
+        if (!readWave(file, pcm)) return false;
+        if (isMpegWave(pcm)) {
+            MpegStreamInfo info;
+            if (readMpegStream(file, pcm.dataOffset, pcm.dataOffset + pcm.dataSize, info) && describeMpeg(info, out)) {
+                out.fileFormat = kFileFormatWave;  // its tags are a WAVE file's
+                return true;
+            }
+        }
+        return describePcm(pcm, kFileFormatWave, out);
     case ContentKind::riffMp3: {
         RiffMp3 rmp3;
         MpegStreamInfo info;

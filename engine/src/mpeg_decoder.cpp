@@ -42,7 +42,8 @@ public:
         }
     }
 
-    bool open(uint32_t layer, const formats::MpegAudioRange& range, bool prescan) {
+    // ctype 0 names the stream by its layer.
+    bool open(uint32_t layer, const formats::MpegAudioRange& range, bool prescan, uint32_t ctype) {
         static std::once_flag initialized;
         std::call_once(initialized, [] { mpg123_init(); });
         int error = 0;
@@ -73,20 +74,25 @@ public:
         if (mpg123_format(handle_, rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
             MPG123_OK)
             return false;
-        if (prescan && mpg123_scan(handle_) != MPG123_OK) return false;
+        // A frame count in the VBR header that the bytes cannot hold is measured, as the
+        // prescan measures every stream.
+        bool scan = prescan || !formats::mpegVbrCountBelievable(cursor_.source(), range.begin, range.end);
+        if (scan && mpg123_scan(handle_) != MPG123_OK) return false;
         off_t length = mpg123_length(handle_);
         // The scan counts frames of another rate at their own; they are delivered resampled.
-        if (prescan && length >= 0) {
+        if (scan && length >= 0) {
             formats::MpegSampleCount count = formats::countMpegSamples(cursor_.source(), range.begin, range.end, rate);
             length += off_t(std::llround(count.atRate)) - off_t(count.native);
         }
         info_.rate = uint32_t(rate);
         info_.channels = uint32_t(channels);
-        info_.ctype = layer == 1 ? BASS_CTYPE_STREAM_MP1 : layer == 2 ? BASS_CTYPE_STREAM_MP2
-                                                                       : BASS_CTYPE_STREAM_MP3;
+        info_.ctype = ctype                                    ? ctype
+                      : layer == 1                               ? BASS_CTYPE_STREAM_MP1
+                      : layer == 2                               ? BASS_CTYPE_STREAM_MP2
+                                                                 : BASS_CTYPE_STREAM_MP3;
         info_.origres = 0;
         info_.frames = length >= 0 ? uint64_t(length) : kUnknownLength;
-        exactLength_ = prescan && length >= 0;
+        exactLength_ = scan && length >= 0;
         return true;
     }
 
@@ -151,19 +157,21 @@ bool probeMpeg(formats::ContentKind kind) {
            kind != ContentKind::wavpack;
 }
 
-std::unique_ptr<Decoder> openMpeg(SourcePtr& source, DWORD flags) {
+std::unique_ptr<Decoder> openMpeg(SourcePtr& source, DWORD flags) { return openMpegAudio(source, flags, 0); }
+
+}  // namespace
+
+std::unique_ptr<Decoder> openMpegAudio(SourcePtr& source, DWORD flags, uint32_t ctype) {
     // libmpg123 finds frames in almost anything; three frames in a row must come first.
     formats::MpegAudioRange range = formats::mpegAudioRange(*source);
     uint64_t offset = 0;
     formats::MpegFrameHeader header;
     if (!formats::findMpegFrame(*source, range.begin, range.end, offset, header)) return nullptr;
     auto decoder = std::make_unique<MpegDecoder>(*source);
-    if (!decoder->open(header.layer, range, (flags & BASS_STREAM_PRESCAN) != 0)) return nullptr;
+    if (!decoder->open(header.layer, range, (flags & BASS_STREAM_PRESCAN) != 0, ctype)) return nullptr;
     decoder->adopt(std::move(source));
     return decoder;
 }
-
-}  // namespace
 
 const StreamReader kMpegReader = {probeMpeg, openMpeg};
 

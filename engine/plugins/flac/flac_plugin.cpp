@@ -8,6 +8,7 @@
 
 #include "bass.h"
 #include "common/plugin_source.h"
+#include "formats/flac_length.h"
 #include "formats/sample_limits.h"
 #include "pcm/sample_convert.h"
 #include "src/all_bits.h"
@@ -55,7 +56,6 @@ private:
     unsigned channels_ = 0;
     unsigned bits_ = 0;
     unsigned rate_ = 0;
-    QWORD totalFrames_ = 0;
     bool failed_ = false;        // a frame that does not fit the stream's format
     bool atEnd_ = false;
     std::vector<int16_t> pending_;  // decoded, not yet delivered
@@ -120,7 +120,6 @@ void FlacSource::onMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetada
     s.channels_ = metadata->data.stream_info.channels;
     s.bits_ = metadata->data.stream_info.bits_per_sample;
     s.rate_ = metadata->data.stream_info.sample_rate;
-    s.totalFrames_ = metadata->data.stream_info.total_samples;
 }
 
 bool FlacSource::open() {
@@ -136,9 +135,11 @@ bool FlacSource::open() {
     format.chans = channels_;
     format.ctype = kFlacCtype;
     format.origres = bits_;
-    // The stream information's count is the length announced; a block without one leaves
-    // the length unknown.
-    format.frames = totalFrames_ ? totalFrames_ : kAllBits<QWORD>;
+    // The stream information's count when the file can hold it, else the end of its
+    // last frame; unknown when neither can be told.
+    formats::FlacInfo info;
+    QWORD frames = formats::readFlac(file_.source(), info, false) ? formats::flacPlaySamples(file_.source(), info) : 0;
+    format.frames = frames ? frames : kAllBits<QWORD>;
     return true;
 }
 

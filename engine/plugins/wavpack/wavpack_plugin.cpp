@@ -49,7 +49,7 @@ public:
         if (context_) WavpackCloseFile(context_);
     }
 
-    bool open() {
+    bool open(const formats::WavpackInfo& info) {
         char error[80] = {};
         context_ = WavpackOpenFileInputEx64(&kReader, &cursor_, nullptr, error, OPEN_NORMALIZE, 0);
         if (!context_) return false;
@@ -65,6 +65,9 @@ public:
         format.chans = DWORD(channels_);
         format.ctype = kWavpackCtype;
         format.origres = DWORD(WavpackGetBitsPerSample(context_));
+        // The header's count only where no last block tells the end.
+        uint64_t measured = formats::wavpackPlaySamples(cursor_.source(), info);
+        if (measured != formats::kWavpackUnknownLength) frames = int64_t(measured);
         format.frames = frames < 0 ? kAllBits<QWORD> : QWORD(frames);
         return true;
     }
@@ -115,7 +118,7 @@ std::unique_ptr<plugin::PluginSource> openWavpack(const BASS_FILE_ACCESS& file, 
     formats::WavpackInfo info;
     if (!formats::readWavpack(access, info)) return nullptr;
     auto source = std::make_unique<WavpackSource>(file);
-    if (!source->open()) return nullptr;
+    if (!source->open(info)) return nullptr;
     return source;
 }
 
