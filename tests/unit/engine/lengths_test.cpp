@@ -25,7 +25,7 @@ TEST_F(EngineLengths, HeadersThatLieOrSayNothingAreMeasured) {
             EXPECT_EQ(info.freq, row.rate);
             const QWORD frameBytes = 2 * info.chans;
             QWORD length = BASS_ChannelGetLength(stream);
-            ASSERT_NE(length, QWORD(-1)) << BASS_ErrorGetCode();
+            EXPECT_NE(length, QWORD(-1)) << BASS_ErrorGetCode();
             const uint64_t reported = length / frameBytes;
             const uint64_t delivered = decodeAll(stream).size() / info.chans;
             EXPECT_LE(delivered, row.frames + row.slack);
