@@ -42,8 +42,7 @@ public:
         }
     }
 
-    // ctype 0 names the stream by its layer.
-    bool open(uint32_t layer, const formats::MpegAudioRange& range, bool prescan, uint32_t ctype) {
+    bool open(uint32_t layer, const formats::MpegAudioRange& range, bool prescan) {
         static std::once_flag initialized;
         std::call_once(initialized, [] { mpg123_init(); });
         int error = 0;
@@ -86,10 +85,8 @@ public:
         }
         info_.rate = uint32_t(rate);
         info_.channels = uint32_t(channels);
-        info_.ctype = ctype                                    ? ctype
-                      : layer == 1                               ? BASS_CTYPE_STREAM_MP1
-                      : layer == 2                               ? BASS_CTYPE_STREAM_MP2
-                                                                 : BASS_CTYPE_STREAM_MP3;
+        info_.ctype = layer == 1 ? BASS_CTYPE_STREAM_MP1 : layer == 2 ? BASS_CTYPE_STREAM_MP2
+                                                                       : BASS_CTYPE_STREAM_MP3;
         info_.origres = 0;
         info_.frames = length >= 0 ? uint64_t(length) : kUnknownLength;
         exactLength_ = scan && length >= 0;
@@ -157,21 +154,19 @@ bool probeMpeg(formats::ContentKind kind) {
            kind != ContentKind::wavpack;
 }
 
-std::unique_ptr<Decoder> openMpeg(SourcePtr& source, DWORD flags) { return openMpegAudio(source, flags, 0); }
-
-}  // namespace
-
-std::unique_ptr<Decoder> openMpegAudio(SourcePtr& source, DWORD flags, uint32_t ctype) {
+std::unique_ptr<Decoder> openMpeg(SourcePtr& source, DWORD flags) {
     // libmpg123 finds frames in almost anything; three frames in a row must come first.
     formats::MpegAudioRange range = formats::mpegAudioRange(*source);
     uint64_t offset = 0;
     formats::MpegFrameHeader header;
     if (!formats::findMpegFrame(*source, range.begin, range.end, offset, header)) return nullptr;
     auto decoder = std::make_unique<MpegDecoder>(*source);
-    if (!decoder->open(header.layer, range, (flags & BASS_STREAM_PRESCAN) != 0, ctype)) return nullptr;
+    if (!decoder->open(header.layer, range, (flags & BASS_STREAM_PRESCAN) != 0)) return nullptr;
     decoder->adopt(std::move(source));
     return decoder;
 }
+
+}  // namespace
 
 const StreamReader kMpegReader = {probeMpeg, openMpeg};
 

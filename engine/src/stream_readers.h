@@ -27,10 +27,6 @@ extern const StreamReader kAiffReader;
 extern const StreamReader kVorbisReader;
 extern const StreamReader kMpegReader;
 
-// MPEG audio through the MPEG reader's decoder, whatever holds it (a WAVE file's data);
-// ctype 0 names the stream by its layer.
-std::unique_ptr<Decoder> openMpegAudio(SourcePtr& source, DWORD flags, uint32_t ctype);
-
 // The decoder of the first reader that takes the file; null when none does.
 std::unique_ptr<Decoder> openStream(SourcePtr& source, DWORD flags);
 

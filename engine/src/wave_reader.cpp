@@ -17,9 +17,10 @@ std::unique_ptr<Decoder> openWave(SourcePtr& source, DWORD flags) {
     uint32_t ctype = BASS_CTYPE_STREAM_WAV | stream.formatTag;
     if (isPlainPcm(stream)) return makePcmDecoder(source, stream, ctype);
     if (formats::isMpegWave(stream)) {
-        // Its frames are counted and sought as an MPEG file's; blocks say nothing of them.
+        // Its frames are counted and sought as an MPEG file's (and named so); blocks say
+        // nothing of them.
         SourcePtr data = std::make_unique<WindowSource>(std::move(source), stream.dataOffset, stream.dataSize);
-        if (std::unique_ptr<Decoder> decoder = openMpegAudio(data, flags, ctype)) return decoder;
+        if (std::unique_ptr<Decoder> decoder = kMpegReader.open(data, flags)) return decoder;
         source = static_cast<WindowSource&>(*data).release();
     }
     return makeAcmDecoder(source, stream, ctype);
