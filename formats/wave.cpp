@@ -36,6 +36,8 @@ bool settleSampleLayout(PcmStream& out) {
         out.bitsPerSample = uint16_t((out.bitsPerSample + 7) / 8 * 8);
     } else if (out.formatTag == kWaveFormatFloat) {
         if (out.bitsPerSample != 32 && out.bitsPerSample != 64) return false;
+    } else if (out.formatTag == kWaveFormatAlaw || out.formatTag == kWaveFormatMulaw) {
+        out.bitsPerSample = 8;  // one byte a sample, whatever the header says
     } else {
         return out.blockAlign != 0;
     }

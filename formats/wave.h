@@ -9,6 +9,8 @@ namespace formats {
 
 constexpr uint16_t kWaveFormatPcm = 1;
 constexpr uint16_t kWaveFormatFloat = 3;
+constexpr uint16_t kWaveFormatAlaw = 6;
+constexpr uint16_t kWaveFormatMulaw = 7;
 constexpr uint16_t kWaveFormatMpeg = 0x50;
 constexpr uint16_t kWaveFormatMpegLayer3 = 0x55;
 constexpr uint16_t kWaveFormatExtensible = 0xFFFE;

@@ -1,0 +1,45 @@
+// Ordinary audio in the less common containers and codings plays as the reference
+// decoder (ffmpeg) decodes it, with the length it delivers.
+#include "engine_test_support.h"
+
+namespace {
+
+struct ContainerCase {
+    const char* file;
+    DWORD freq;
+    DWORD chans;
+    int tolerance;  // lossy codecs' floating-point maths differs by a unit at most
+};
+
+const ContainerCase kContainers[] = {
+    {"containers_rf64.wav", 44100, 2, 0},
+    {"containers_alaw.aifc", 8000, 1, 0},
+    {"containers_ulaw.aifc", 8000, 1, 0},
+};
+
+class EngineContainers : public EngineTest {};
+
+}  // namespace
+
+TEST_F(EngineContainers, PlayAsTheReferenceDecodes) {
+    for (const char* dll : {"bassflac", "bassopus", "bassmp4", "basswv"})
+        ASSERT_NE(BASS_PluginLoad(shipped(std::string("bass_plugin\\") + dll + ".dll").c_str(), 0), 0u) << dll;
+    for (const ContainerCase& c : kContainers) {
+        SCOPED_TRACE(c.file);
+        std::vector<int16_t> expected = readSamples(fixture(c.file) + ".raw");
+        ASSERT_FALSE(expected.empty());
+        HSTREAM stream = BASS_StreamCreateFile(FALSE, fixture(c.file).c_str(), 0, 0,
+                                               BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
+        if (stream == 0) {
+            ADD_FAILURE() << "refused: " << BASS_ErrorGetCode();
+            continue;
+        }
+        BASS_CHANNELINFO info = {};
+        EXPECT_TRUE(BASS_ChannelGetInfo(stream, &info));
+        EXPECT_EQ(info.freq, c.freq);
+        EXPECT_EQ(info.chans, c.chans);
+        EXPECT_EQ(BASS_ChannelGetLength(stream), expected.size() * 2);
+        EXPECT_EQ(compareSamples(decodeAll(stream), expected, c.tolerance), "");
+        BASS_StreamFree(stream);
+    }
+}
