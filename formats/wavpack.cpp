@@ -29,7 +29,10 @@ constexpr unsigned kTailWindows = 16;
 constexpr uint32_t kStreamFlags = 0x3 | kFloat | kRateMask | kDsd;
 
 constexpr uint8_t kIdMask = 0x3F, kIdOddSize = 0x40, kIdLarge = 0x80;
-constexpr uint8_t kChannelInfo = 0x0D, kSampleRate = 0x27;
+constexpr uint8_t kChannelInfo = 0x0D, kDsdBlock = 0x0E, kSampleRate = 0x27;
+// A DSD stream's rate is the table's (or the metadata's) times two to the power its DSD
+// block opens with: the rate of its bytes, and of the PCM it decimates to.
+constexpr uint8_t kMaxDsdShift = 8;
 
 uint64_t streamStart(ByteSource& file) {
     uint8_t head[10];
@@ -57,6 +60,8 @@ void readMetadata(ByteView block, WavpackInfo& info) {
             // Up to 255 channels in the first byte; larger counts in a longer layout.
             uint8_t low = data.data()[0], high = 0;
             info.channels = data.size() >= 6 && data.u8(2, high) ? (low | uint32_t(high & 0xF) << 8) + 1 : low;
+        } else if ((id & kIdMask) == kDsdBlock && !data.empty() && data.data()[0] <= kMaxDsdShift) {
+            info.dsdShift = data.data()[0];
         } else if ((id & kIdMask) == kSampleRate && data.size() >= 3) {
             uint32_t rate = data.data()[0] | uint32_t(data.data()[1]) << 8 | uint32_t(data.data()[2]) << 16;
             if (data.size() >= 4) rate |= uint32_t(data.data()[3]) << 24;
@@ -135,7 +140,13 @@ bool readWavpack(ByteSource& file, WavpackInfo& out) {
         info.isFloat = header.flags & kFloat;
         info.hybrid = header.flags & kHybrid;
         readMetadata(file.readInto(at, header.blockSize, buffer), info);
-        if (header.flags & kDsd || !playableSampleFormat(info.sampleRate, info.channels)) return false;
+        if (header.flags & kDsd) {
+            info.dsd = true;
+            uint64_t rate = uint64_t(info.sampleRate) << info.dsdShift;
+            info.sampleRate = rate <= kMaxSampleRate ? uint32_t(rate) : 0;
+            info.bytesPerSample = 3;  // decimated to 24 bits
+        }
+        if (!playableSampleFormat(info.sampleRate, info.channels)) return false;
         out = info;
         return true;
     }

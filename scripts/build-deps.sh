@@ -155,9 +155,10 @@ recipe_opusfile() {
   check_installed lib/libopusfile.a include/opus/opusfile.h lib/pkgconfig/opusfile.pc
 }
 
-# DSD and the pre-4.0 format are left out: neither is a file this player lists.
+# The pre-4.0 format is left out: no file this player lists. DSD is in, to be decimated
+# to PCM.
 recipe_wavpack() {
-  ./configure "${configure_common[@]}" --disable-apps --disable-dsd --disable-legacy --disable-man \
+  ./configure "${configure_common[@]}" --disable-apps --disable-legacy --disable-man \
     --disable-libcrypto
   make -j"$jobs" src/libwavpack.la
   make install-libLTLIBRARIES install-pkgincludeHEADERS install-pkgconfigDATA

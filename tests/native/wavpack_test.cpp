@@ -62,6 +62,9 @@ TEST(Wavpack, TheFormatOfTheFirstBlockWithAudio) {
     rate96k.u8(0x00).u8(0x77).u8(0x01);  // 96,000
     Bytes sixChannels;
     sixChannels.u8(6).u8(0x3F);
+    Bytes dsd64, dsd128;  // the DSD block's rate shift, then its coded bits
+    dsd64.u8(2).u8(1).zeros(6);
+    dsd128.u8(3).u8(1).zeros(6);
     Bytes id3;
     id3.tag("ID3").u8(4).u8(0).u8(0).u8(0).u8(0).u8(0).u8(4).zeros(4);
     struct Case {
@@ -88,7 +91,10 @@ TEST(Wavpack, TheFormatOfTheFirstBlockWithAudio) {
              return b.append(block(1 | rateIndex(9), 44100, 100).v);
          }(), true, 44100, 2, 2, false, false, 1.0},
         {"an unknown length", block(1 | rateIndex(9), 0xFFFFFFFFu, 100), true, 44100, 2, 2, false, false, 0.0},
-        {"DSD", block(1 | kDsd | rateIndex(9), 44100, 100), false, 0, 0, 0, false, false, 0},
+        {"DSD64, decimated to 24 bits at its byte rate", block(kDsd | rateIndex(12), 352800, 100, {{0x0E, dsd64}}),
+         true, 352800, 2, 3, false, false, 1.0},
+        {"DSD128, past the mixer's rate", block(kDsd | rateIndex(12), 705600, 100, {{0x0E, dsd128}}), false, 0, 0, 0,
+         false, false, 0},
         {"no rate", block(1 | rateIndex(15), 44100, 100), false, 0, 0, 0, false, false, 0},
         {"no block", Bytes().text("RIFF").zeros(40), false, 0, 0, 0, false, false, 0},
     };

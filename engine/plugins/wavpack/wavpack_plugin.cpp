@@ -1,5 +1,5 @@
 // The WavPack plug-in: lossless and hybrid WavPack files of 8 to 32 bits, integer or
-// float, through libwavpack, with the exact length of the block headers and
+// float, and DSD decimated to 24-bit PCM, through libwavpack, with the exact length of the block headers and
 // sample-exact seeking. A hybrid file plays its lossy part: a correction file beside it
 // is not looked for, since the library hands plug-ins the one file it opened.
 #include <wavpack/wavpack.h>
@@ -51,7 +51,8 @@ public:
 
     bool open(const formats::WavpackInfo& info) {
         char error[80] = {};
-        context_ = WavpackOpenFileInputEx64(&kReader, &cursor_, nullptr, error, OPEN_NORMALIZE, 0);
+        // DSD comes as 24-bit PCM at an eighth of its bit rate.
+        context_ = WavpackOpenFileInputEx64(&kReader, &cursor_, nullptr, error, OPEN_NORMALIZE | OPEN_DSD_AS_PCM, 0);
         if (!context_) return false;
         channels_ = WavpackGetNumChannels(context_);
         bytesPerSample_ = WavpackGetBytesPerSample(context_);

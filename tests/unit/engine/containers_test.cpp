@@ -15,6 +15,7 @@ const ContainerCase kContainers[] = {
     {"containers_rf64.wav", 44100, 2, 0},
     {"containers_alaw.aifc", 8000, 1, 0},
     {"containers_ulaw.aifc", 8000, 1, 0},
+    {"containers_dsd.wv", 352800, 2, 1},
 };
 
 class EngineContainers : public EngineTest {};

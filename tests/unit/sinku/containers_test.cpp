@@ -19,6 +19,7 @@ const ContainerCase kContainers[] = {
     {"containers_rf64.wav", kFileFormatWave, 44100, 2},
     {"containers_alaw.aifc", kFileFormatAiff, 8000, 1},
     {"containers_ulaw.aifc", kFileFormatAiff, 8000, 1},
+    {"containers_dsd.wv", kFileFormatWavpack, 352800, 2},
 };
 
 double referenceSeconds(const ContainerCase& c) {
