@@ -49,7 +49,7 @@ declare -A origin=(
   [googletest]=package:googletest [opus]=source:opus [opusfile]=source:opusfile
   [wavpack]=source:wavpack [ffmpeg]=source:ffmpeg
 )
-declare -A depends=([vorbis]="ogg" [openmpt]="zlib ogg vorbis mpg123" [opusfile]="ogg opus")
+declare -A depends=([vorbis]="ogg" [flac]="ogg" [openmpt]="zlib ogg vorbis mpg123" [opusfile]="ogg opus")
 
 flags="-O2 -msse2 -mfpmath=sse"
 configure_common=(--build=x86_64-pc-linux-gnu --host=$host --disable-shared --enable-static
@@ -101,14 +101,15 @@ recipe_mpg123() {
   check_installed lib/libmpg123.a include/mpg123.h include/fmt123.h lib/pkgconfig/libmpg123.pc
 }
 
-# Consumers define FLAC__NO_DLL (flac.pc lacks it).
+# Consumers define FLAC__NO_DLL (flac.pc lacks it). With Ogg, for FLAC in Ogg (.oga).
 recipe_flac() {
-  ./configure "${configure_common[@]}" --disable-ogg --disable-cpplibs --disable-programs \
+  ./configure "${configure_common[@]}" --with-ogg="$prefix" --disable-cpplibs --disable-programs \
     --disable-examples --disable-doxygen-docs --disable-stack-smash-protection \
     --disable-fortify-source
   make -j"$jobs" -C src/libFLAC
   make -C src/libFLAC install
   make -C include/FLAC install
+  grep -q '^#define FLAC__HAS_OGG 1' config.h || { echo "build-deps: libFLAC configured without Ogg" >&2; return 1; }
   check_installed lib/libFLAC.a include/FLAC/stream_decoder.h lib/pkgconfig/flac.pc
 }
 

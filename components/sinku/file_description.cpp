@@ -11,6 +11,7 @@
 #include "formats/flac_meta.h"
 #include "formats/mp4.h"
 #include "formats/mpeg_audio.h"
+#include "formats/ogg_flac.h"
 #include "formats/ogg_opus.h"
 #include "formats/ogg_vorbis.h"
 #include "formats/riff_mp3.h"
@@ -76,6 +77,16 @@ bool describeFlac(ByteSource& file, FileDescription& out) {
     out.fileFormat = kFileFormatFlac;
     out.seconds = double(flacPlaySamples(file, info)) / info.streamInfo.sampleRate;
     uint64_t bits = averageBits(file.size() - info.audioOffset, out.seconds);
+    formatRatesText(info.streamInfo.sampleRate, bits, bits == 0, out.formatText, sizeof out.formatText);
+    return true;
+}
+
+bool describeOggFlac(ByteSource& file, FileDescription& out) {
+    OggFlacInfo info;
+    if (!readOggFlac(file, info, false)) return false;
+    out.fileFormat = kFileFormatFlac;
+    out.seconds = info.seconds();
+    uint64_t bits = averageBits(file.size(), out.seconds);
     formatRatesText(info.streamInfo.sampleRate, bits, bits == 0, out.formatText, sizeof out.formatText);
     return true;
 }
@@ -181,6 +192,8 @@ bool describeAny(ByteSource& file, FileDescription& out) {
         return describeModule(file, out);
     case ContentKind::opus:
         return describeOpus(file, out);
+    case ContentKind::oggFlac:
+        return describeOggFlac(file, out);
     case ContentKind::mp4:
         return describeMp4(file, out);
     case ContentKind::wavpack:

@@ -150,8 +150,8 @@ private:
 // signature names a format of the plug-ins, whose coded bytes can look like frames.
 bool probeMpeg(formats::ContentKind kind) {
     using formats::ContentKind;
-    return kind != ContentKind::module && kind != ContentKind::opus && kind != ContentKind::mp4 &&
-           kind != ContentKind::wavpack;
+    return kind != ContentKind::module && kind != ContentKind::opus && kind != ContentKind::oggFlac &&
+           kind != ContentKind::mp4 && kind != ContentKind::wavpack;
 }
 
 std::unique_ptr<Decoder> openMpeg(SourcePtr& source, DWORD flags) {

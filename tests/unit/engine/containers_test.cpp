@@ -16,6 +16,7 @@ const ContainerCase kContainers[] = {
     {"containers_alaw.aifc", 8000, 1, 0},
     {"containers_ulaw.aifc", 8000, 1, 0},
     {"containers_dsd.wv", 352800, 2, 1},
+    {"containers_flac.oga", 44100, 2, 0},
 };
 
 class EngineContainers : public EngineTest {};

@@ -20,6 +20,7 @@ const ContainerCase kContainers[] = {
     {"containers_alaw.aifc", kFileFormatAiff, 8000, 1},
     {"containers_ulaw.aifc", kFileFormatAiff, 8000, 1},
     {"containers_dsd.wv", kFileFormatWavpack, 352800, 2},
+    {"containers_flac.oga", kFileFormatFlac, 44100, 2},
 };
 
 double referenceSeconds(const ContainerCase& c) {
