@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/flac_meta.h"
 #include "formats/mp4_box.h"
+#include "formats/ogg_opus.h"
 #include "formats/sample_limits.h"
 
 namespace formats {
@@ -135,6 +137,44 @@ void readAlac(ByteView alac, Mp4AudioTrack& track) {
     track.decoderConfig.insert(track.decoderConfig.end(), alac.data(), alac.data() + kAlacConfigBox - 8);
 }
 
+// FLAC's "dfLa" box: its metadata blocks, STREAMINFO first.
+void readDfla(ByteView dfla, Mp4AudioTrack& track) {
+    uint8_t version = 0, type = 0;
+    ByteView blocks = mp4FullBoxBody(dfla, version);
+    FlacStreamInfo info;
+    if (!blocks.u8(0, type) || (type & 0x7F) != 0 || !parseFlacStreamInfo(blocks.sub(4, 34), info)) return;
+    track.codec = Mp4Codec::flac;
+    track.sampleRate = info.sampleRate;
+    track.channels = info.channels;
+    track.bitsPerSample = info.bitsPerSample;
+    track.packetSamples = info.maxBlockSize;
+    ByteView streamInfo = blocks.sub(4, 34);
+    track.decoderConfig.assign(streamInfo.data(), streamInfo.data() + streamInfo.size());
+}
+
+// Opus's "dOps" box: OpusHead's fields, big-endian, after a version of its own.
+void readDops(ByteView dops, Mp4AudioTrack& track) {
+    uint8_t version = 0, channels = 0, family = 0;
+    uint16_t preSkip = 0, gain = 0;
+    uint32_t inputRate = 0;
+    if (!dops.u8(0, version) || version != 0 || !dops.u8(1, channels) || !dops.u16be(2, preSkip) ||
+        !dops.u32be(4, inputRate) || !dops.u16be(8, gain) || !dops.u8(10, family))
+        return;
+    std::vector<uint8_t> head = {'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, channels,
+                                 uint8_t(preSkip), uint8_t(preSkip >> 8), uint8_t(inputRate), uint8_t(inputRate >> 8),
+                                 uint8_t(inputRate >> 16), uint8_t(inputRate >> 24), uint8_t(gain), uint8_t(gain >> 8),
+                                 family};
+    ByteView table = dops.sub(11);
+    head.insert(head.end(), table.data(), table.data() + table.size());
+    OpusHead parsed;
+    if (!parseOpusHead(ByteView(head.data(), head.size()), parsed)) return;
+    track.codec = Mp4Codec::opus;
+    track.sampleRate = kOpusRate;
+    track.channels = channels;
+    track.packetSamples = kOpusRate * 120 / 1000;
+    track.decoderConfig = std::move(head);
+}
+
 // A codec box among the sample entry's children, or inside the QuickTime "wave" box.
 ByteView codecBox(ByteView children, const char (&type)[5]) {
     ByteView found = findMp4Box(children, type);
@@ -172,6 +212,8 @@ void readSampleEntry(ByteView stsd, Mp4AudioTrack& track) {
     ByteView body = entry.body.sub(children);
     if (entry.is("mp4a")) readEsds(codecBox(body, "esds"), track);
     if (entry.is("alac")) readAlac(codecBox(body, "alac"), track);
+    if (entry.is("fLaC")) readDfla(codecBox(body, "dfLa"), track);
+    if (entry.is("Opus")) readDops(codecBox(body, "dOps"), track);
 }
 
 // The first edit that plays media; an empty edit (a pause before it) is passed over.
@@ -214,7 +256,7 @@ void retimeIfUnbelievable(Mp4AudioTrack& track) {
     track.edit = Mp4Edit();
 }
 
-bool readTrack(ByteView trak, uint64_t fileSize, Mp4AudioTrack& track) {
+bool readTrack(ByteView trak, uint64_t fileSize, bool fragmented, Mp4AudioTrack& track) {
     ByteView mdia = findMp4Box(trak, "mdia");
     uint8_t version = 0;
     ByteView hdlr = mp4FullBoxBody(findMp4Box(mdia, "hdlr"), version);
@@ -226,11 +268,110 @@ bool readTrack(ByteView trak, uint64_t fileSize, Mp4AudioTrack& track) {
     readEdit(findMp4Box(trak, "edts"), track.edit);
     Mp4SampleBoxes boxes = {findMp4Box(stbl, "stsz"), findMp4Box(stbl, "stco"), findMp4Box(stbl, "co64"),
                             findMp4Box(stbl, "stsc"), findMp4Box(stbl, "stts")};
-    if (!track.samples.build(boxes, fileSize) ||
-        !playableSampleFormat(track.sampleRate ? track.sampleRate : track.timescale, track.channels))
-        return false;
-    retimeIfUnbelievable(track);
+    uint8_t tkhdVersion = 0;
+    ByteView tkhd = mp4FullBoxBody(findMp4Box(trak, "tkhd"), tkhdVersion);
+    tkhd.u32be(tkhdVersion == 1 ? 16 : 8, track.trackId);
+    // A fragmented file's table is empty: its samples come in the fragments.
+    return (track.samples.build(boxes, fileSize) || fragmented) &&
+           playableSampleFormat(track.sampleRate ? track.sampleRate : track.timescale, track.channels);
+}
+
+// What a fragment's samples are when its boxes do not say: the movie's trex for the track,
+// then the fragment's tfhd.
+struct FragmentDefaults {
+    uint32_t duration = 0, size = 0;
+};
+
+FragmentDefaults trackDefaults(ByteView moov, uint32_t trackId) {
+    FragmentDefaults defaults;
+    Mp4BoxWalker walker(findMp4Box(moov, "mvex"));
+    Mp4Box box;
+    uint8_t version = 0;
+    uint32_t id = 0;
+    while (walker.next(box)) {
+        ByteView trex = mp4FullBoxBody(box.body, version);
+        if (!box.is("trex") || !trex.u32be(0, id) || id != trackId) continue;
+        trex.u32be(8, defaults.duration);
+        trex.u32be(12, defaults.size);
+        break;
+    }
+    return defaults;
+}
+
+constexpr uint32_t kBaseOffsetGiven = 0x1, kDescriptionGiven = 0x2, kDurationGiven = 0x8, kSizeGiven = 0x10,
+                   kFlagsGiven = 0x20;
+constexpr uint32_t kRunDataOffset = 0x1, kRunFirstFlags = 0x4, kRunDurations = 0x100, kRunSizes = 0x200,
+                   kRunFlags = 0x400, kRunCompositionOffsets = 0x800;
+// A fragment's box is a table of a few thousand samples; more is not a real file's.
+constexpr size_t kMaxFragmentBox = 16u << 20;
+
+// The samples of one traf whose tfhd names the track; false when the file ends the walk.
+bool readTrackFragment(ByteView traf, uint64_t moofStart, uint64_t fileSize, FragmentDefaults defaults,
+                       Mp4AudioTrack& track) {
+    uint8_t version = 0;
+    uint32_t flags = 0, id = 0;
+    ByteView tfhd = findMp4Box(traf, "tfhd");
+    if (!tfhd.u32be(0, flags) || !tfhd.u32be(4, id) || id != track.trackId) return true;
+    flags &= 0xFFFFFF;
+    size_t at = 8;
+    uint64_t base = moofStart;
+    if (flags & kBaseOffsetGiven) {
+        uint32_t high = 0, low = 0;
+        tfhd.u32be(at, high);
+        tfhd.u32be(at + 4, low);
+        base = uint64_t(high) << 32 | low;
+        at += 8;
+    }
+    if (flags & kDescriptionGiven) at += 4;
+    if ((flags & kDurationGiven) && tfhd.u32be(at, defaults.duration)) at += 4;
+    if ((flags & kSizeGiven) && tfhd.u32be(at, defaults.size)) at += 4;
+    if (flags & kFlagsGiven) at += 4;
+    uint64_t next = base;  // where a run without a data offset starts
+    Mp4BoxWalker walker(traf);
+    Mp4Box box;
+    while (walker.next(box)) {
+        if (!box.is("trun")) continue;
+        ByteView trun = mp4FullBoxBody(box.body, version);
+        uint32_t runFlags = 0, count = 0;
+        if (!box.body.u32be(0, runFlags) || !trun.u32be(0, count)) continue;
+        size_t field = 4;
+        uint64_t offset = next;
+        uint32_t dataOffset = 0;
+        if ((runFlags & kRunDataOffset) && trun.u32be(field, dataOffset)) {
+            offset = base + uint64_t(int64_t(int32_t(dataOffset)));
+            field += 4;
+        }
+        if (runFlags & kRunFirstFlags) field += 4;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t duration = defaults.duration, size = defaults.size;
+            if ((runFlags & kRunDurations) && !trun.u32be(field, duration)) return true;
+            if (runFlags & kRunDurations) field += 4;
+            if ((runFlags & kRunSizes) && !trun.u32be(field, size)) return true;
+            if (runFlags & kRunSizes) field += 4;
+            if (runFlags & kRunFlags) field += 4;
+            if (runFlags & kRunCompositionOffsets) field += 4;
+            if (!track.samples.append(offset, size, duration, fileSize)) return false;
+            offset += size;
+        }
+        next = offset;
+    }
     return true;
+}
+
+// The samples that movie fragments after the movie box add to the track.
+void readFragments(ByteSource& file, ByteView moov, Mp4AudioTrack& track) {
+    const FragmentDefaults defaults = trackDefaults(moov, track.trackId);
+    Mp4TopLevelWalker walker(file);
+    Mp4FileBox box;
+    std::vector<uint8_t> bytes;
+    while (walker.next(box)) {
+        if (!box.is("moof") || box.body.size > kMaxFragmentBox) continue;
+        ByteView moof = file.readInto(box.body.offset, size_t(box.body.size), bytes);
+        Mp4BoxWalker trafs(moof);
+        Mp4Box traf;
+        while (trafs.next(traf))
+            if (traf.is("traf") && !readTrackFragment(traf.body, box.start, file.size(), defaults, track)) return;
+    }
 }
 
 }  // namespace
@@ -294,19 +435,23 @@ bool readMp4(ByteSource& file, Mp4Info& out) {
     ByteView mvhd = mp4FullBoxBody(findMp4Box(moov, "mvhd"), version);
     mvhd.u32be(version == 1 ? 16 : 8, out.movieTimescale);
     // The first sound track of a codec we know, else the first sound track.
+    const bool fragmented = !findMp4Box(moov, "mvex").empty();
     Mp4BoxWalker walker(moov);
     Mp4Box box;
     bool found = false;
     while (walker.next(box)) {
         if (!box.is("trak")) continue;
         Mp4AudioTrack track;
-        if (!readTrack(box.body, file.size(), track)) continue;
+        if (!readTrack(box.body, file.size(), fragmented, track)) continue;
         if (!found || (out.track.codec == Mp4Codec::unknown && track.codec != Mp4Codec::unknown))
             out.track = std::move(track);
         found = true;
         if (out.track.codec != Mp4Codec::unknown) break;
     }
     if (!found) return false;
+    if (fragmented) readFragments(file, moov, out.track);
+    if (out.track.samples.count() == 0) return false;
+    retimeIfUnbelievable(out.track);
     readMp4Tags(moov, out.tags);
     return true;
 }

@@ -166,7 +166,8 @@ recipe_wavpack() {
   check_installed lib/libwavpack.a include/wavpack/wavpack.h lib/pkgconfig/wavpack.pc
 }
 
-# Only libavcodec's AAC and ALAC decoders and the libavutil they need (LGPL: no
+# Only libavcodec's AAC, ALAC, FLAC and Opus decoders (the last two for MP4 files that
+# hold them) and the libavutil and libswresample (Opus's) they need (LGPL: no
 # --enable-gpl); the MP4 container is read by our own reader. Windows threads give the
 # decoders' one-time table set-up a real once; decoding itself stays on the caller's thread.
 recipe_ffmpeg() {
@@ -174,14 +175,16 @@ recipe_ffmpeg() {
     --cross-prefix=$host- --cc=$host-gcc-posix --cxx=$host-g++-posix "--extra-cflags=$flags" \
     --pkg-config=pkg-config --disable-shared --enable-static --disable-debug --disable-doc \
     --disable-programs --disable-autodetect --disable-network --disable-everything \
-    --disable-avdevice --disable-avformat --disable-avfilter --disable-swresample \
+    --disable-avdevice --disable-avformat --disable-avfilter \
     --disable-swscale --disable-postproc --disable-pthreads --enable-w32threads \
-    --enable-decoder=aac,alac
-  grep -q '^CONFIG_AAC_DECODER=yes' ffbuild/config.mak && grep -q '^CONFIG_ALAC_DECODER=yes' ffbuild/config.mak ||
-    { echo "build-deps: ffmpeg configured without the AAC or ALAC decoder" >&2; return 1; }
-  make -j"$jobs" libavutil/libavutil.a libavcodec/libavcodec.a
+    --enable-decoder=aac,alac,flac,opus
+  for decoder in AAC ALAC FLAC OPUS; do
+    grep -q "^CONFIG_${decoder}_DECODER=yes" ffbuild/config.mak ||
+      { echo "build-deps: ffmpeg configured without the $decoder decoder" >&2; return 1; }
+  done
+  make -j"$jobs" libavutil/libavutil.a libswresample/libswresample.a libavcodec/libavcodec.a
   make install-libs install-headers
-  check_installed lib/libavcodec.a lib/libavutil.a include/libavcodec/avcodec.h \
+  check_installed lib/libavcodec.a lib/libavutil.a lib/libswresample.a include/libavcodec/avcodec.h \
     lib/pkgconfig/libavcodec.pc
 }
 

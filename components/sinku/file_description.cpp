@@ -106,7 +106,10 @@ bool describeMp4(ByteSource& file, FileDescription& out) {
     Mp4Info info;
     if (!readMp4(file, info) || info.track.codec == Mp4Codec::unknown) return false;
     const Mp4AudioTrack& track = info.track;
-    out.fileFormat = track.codec == Mp4Codec::aac ? kFileFormatAac : kFileFormatAlac;
+    out.fileFormat = track.codec == Mp4Codec::aac    ? kFileFormatAac
+                     : track.codec == Mp4Codec::alac ? kFileFormatAlac
+                     : track.codec == Mp4Codec::flac ? kFileFormatFlac
+                                                     : kFileFormatOpus;
     out.seconds = info.seconds();
     uint64_t bits = averageBits(track.samples.totalBytes(), double(track.samples.totalDuration()) / track.timescale);
     formatRatesText(track.sampleRate ? track.sampleRate : track.timescale, bits, bits == 0, out.formatText,

@@ -2,6 +2,8 @@
 // decoder (ffmpeg) decodes it, with the length it delivers.
 #include "engine_test_support.h"
 
+#include <algorithm>
+
 namespace {
 
 struct ContainerCase {
@@ -9,6 +11,9 @@ struct ContainerCase {
     DWORD freq;
     DWORD chans;
     int tolerance;  // lossy codecs' floating-point maths differs by a unit at most
+    // Frames at the start that decoders give differently: AAC's encoder delay, which a
+    // fragmented file has no edit to drop, decodes to near silence or to silence.
+    size_t unsettled = 0;
 };
 
 const ContainerCase kContainers[] = {
@@ -17,6 +22,9 @@ const ContainerCase kContainers[] = {
     {"containers_ulaw.aifc", 8000, 1, 0},
     {"containers_dsd.wv", 352800, 2, 1},
     {"containers_flac.oga", 44100, 2, 0},
+    {"containers_fragmented.m4a", 44100, 2, 1, 1024},
+    {"containers_flac.m4a", 44100, 2, 0},
+    {"containers_opus.m4a", 48000, 2, 1},
 };
 
 class EngineContainers : public EngineTest {};
@@ -41,7 +49,12 @@ TEST_F(EngineContainers, PlayAsTheReferenceDecodes) {
         EXPECT_EQ(info.freq, c.freq);
         EXPECT_EQ(info.chans, c.chans);
         EXPECT_EQ(BASS_ChannelGetLength(stream), expected.size() * 2);
-        EXPECT_EQ(compareSamples(decodeAll(stream), expected, c.tolerance), "");
+        std::vector<int16_t> decoded = decodeAll(stream);
+        const size_t from = std::min<size_t>(c.unsettled * c.chans, std::min(decoded.size(), expected.size()));
+        EXPECT_EQ(decoded.size(), expected.size());
+        EXPECT_EQ(compareSamples(std::vector<int16_t>(decoded.begin() + long(from), decoded.end()),
+                                 std::vector<int16_t>(expected.begin() + long(from), expected.end()), c.tolerance),
+                  "");
         BASS_StreamFree(stream);
     }
 }

@@ -19,7 +19,8 @@ struct PluginCase {
 const PluginCase kPlugins[] = {
     {"bass_plugin\\bassflac.dll", {{"FLAC", "*.flac;*.fla;*.oga"}}},
     {"bass_plugin\\bassopus.dll", {{"Opus", "*.opus"}}},
-    {"bass_plugin\\bassmp4.dll", {{"AAC", "*.m4a;*.m4b"}, {"Apple Lossless", "*.m4a"}}},
+    {"bass_plugin\\bassmp4.dll",
+     {{"AAC", "*.m4a;*.m4b"}, {"Apple Lossless", "*.m4a"}, {"FLAC (MP4)", "*.m4a"}, {"Opus (MP4)", "*.m4a"}}},
     {"bass_plugin\\basswv.dll", {{"WavPack", "*.wv"}}},
 };
 

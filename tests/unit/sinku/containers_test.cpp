@@ -21,6 +21,9 @@ const ContainerCase kContainers[] = {
     {"containers_ulaw.aifc", kFileFormatAiff, 8000, 1},
     {"containers_dsd.wv", kFileFormatWavpack, 352800, 2},
     {"containers_flac.oga", kFileFormatFlac, 44100, 2},
+    {"containers_fragmented.m4a", kFileFormatAac, 44100, 2},
+    {"containers_flac.m4a", kFileFormatFlac, 44100, 2},
+    {"containers_opus.m4a", kFileFormatOpus, 48000, 2},
 };
 
 double referenceSeconds(const ContainerCase& c) {
