@@ -112,3 +112,39 @@ TEST(Wavpack, TheFormatOfTheFirstBlockWithAudio) {
         EXPECT_EQ(int(sniffContent(source)), int(ContentKind::wavpack)) << c.what;
     }
 }
+
+TEST(Wavpack, TheLengthIsWhereTheLastBlockEnds) {
+    // Three blocks of 1000 samples; the first header's total is right, cut, or has a
+    // damaged high byte.
+    auto file = [](uint64_t total, unsigned blocks) {
+        Bytes all;
+        for (unsigned i = 0; i < blocks; ++i) {
+            Bytes b = block(1 | rateIndex(9), total, 1000, {{0x0A, filled(300, 0x33)}});
+            b.v[16] = uint8_t(i * 1000);
+            b.v[17] = uint8_t(i * 1000 >> 8);
+            all.append(b.v);
+        }
+        return all;
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"whole", file(3000, 3)},
+        {"a high byte of 1", file((uint64_t(1) << 32) + 3000, 3)},
+        {"an unknown total", file(0xFFFFFFFFu, 3)},
+    };
+    for (const auto& c : cases) {
+        WavpackInfo info;
+        ASSERT_TRUE(read(c.bytes, info)) << c.what;
+        MemorySource source(ByteView(c.bytes.v.data(), c.bytes.size()));
+        EXPECT_EQ(wavpackPlaySamples(source, info), 3000u) << c.what;
+    }
+    // Cut inside the last block: the blocks that are whole.
+    Bytes cut = file(3000, 3);
+    cut.v.resize(cut.size() - 100);
+    WavpackInfo info;
+    ASSERT_TRUE(read(cut, info));
+    MemorySource source(ByteView(cut.v.data(), cut.size()));
+    EXPECT_EQ(wavpackPlaySamples(source, info), 2000u);
+}
