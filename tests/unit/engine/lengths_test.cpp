@@ -27,7 +27,8 @@ TEST_F(EngineLengths, HeadersThatLieOrSayNothingAreMeasured) {
             QWORD length = BASS_ChannelGetLength(stream);
             EXPECT_NE(length, QWORD(-1)) << BASS_ErrorGetCode();
             const uint64_t reported = length / frameBytes;
-            const uint64_t delivered = decodeAll(stream).size() / info.chans;
+            const std::vector<int16_t> all = decodeAll(stream);
+            const uint64_t delivered = all.size() / info.chans;
             EXPECT_LE(delivered, row.frames + row.slack);
             EXPECT_GE(delivered + row.slack, row.frames);
             // The prescan measures; without it MPEG audio without a frame count is
@@ -35,6 +36,14 @@ TEST_F(EngineLengths, HeadersThatLieOrSayNothingAreMeasured) {
             const uint64_t estimate = flags ? row.slack : row.slack + row.frames / 200;
             EXPECT_LE(reported, delivered + estimate);
             EXPECT_GE(reported + estimate, delivered);
+            // A FLAC file measured so can be sought in: the rest is what it was.
+            if (row.name.find(".flac") != std::string::npos) {
+                const uint64_t half = delivered / 2;
+                ASSERT_TRUE(BASS_ChannelSetPosition(stream, half * frameBytes)) << BASS_ErrorGetCode();
+                std::vector<int16_t> rest = decodeAll(stream);
+                EXPECT_EQ(compareSamples(rest, std::vector<int16_t>(all.begin() + long(half * info.chans), all.end()), 0),
+                          "");
+            }
             BASS_StreamFree(stream);
         }
     }
