@@ -1,4 +1,4 @@
-// seeds: sinku_*.flac
+// seeds: sinku_*.flac lengths_*.flac
 // FLAC metadata over arbitrary bytes.
 #include "formats/flac_length.h"
 #include "formats/flac_meta.h"
