@@ -14,6 +14,7 @@ struct ContainerCase {
     // Frames at the start that decoders give differently: AAC's encoder delay, which a
     // fragmented file has no edit to drop, decodes to near silence or to silence.
     size_t unsettled = 0;
+    bool converges = false;  // after a seek Opus converges on the samples rather than repeats them
 };
 
 const ContainerCase kContainers[] = {
@@ -24,7 +25,7 @@ const ContainerCase kContainers[] = {
     {"containers_flac.oga", 44100, 2, 0},
     {"containers_fragmented.m4a", 44100, 2, 1, 1024},
     {"containers_flac.m4a", 44100, 2, 0},
-    {"containers_opus.m4a", 48000, 2, 1},
+    {"containers_opus.m4a", 48000, 2, 1, 0, true},
 };
 
 class EngineContainers : public EngineTest {};
@@ -55,6 +56,16 @@ TEST_F(EngineContainers, PlayAsTheReferenceDecodes) {
         EXPECT_EQ(compareSamples(std::vector<int16_t>(decoded.begin() + long(from), decoded.end()),
                                  std::vector<int16_t>(expected.begin() + long(from), expected.end()), c.tolerance),
                   "");
+        // Sought to the middle, the stream goes on as the reference does there.
+        const size_t frame = expected.size() / c.chans / 2 + 7;
+        ASSERT_TRUE(BASS_ChannelSetPosition(stream, QWORD(frame) * c.chans * 2)) << BASS_ErrorGetCode();
+        std::vector<int16_t> piece(1000 * c.chans);
+        ASSERT_EQ(BASS_ChannelGetData(stream, piece.data(), DWORD(piece.size() * 2)), piece.size() * 2);
+        if (!c.converges) {
+            std::vector<int16_t> there(expected.begin() + long(frame * c.chans),
+                                       expected.begin() + long((frame + 1000) * c.chans));
+            EXPECT_EQ(compareSamples(piece, there, c.tolerance), "");
+        }
         BASS_StreamFree(stream);
     }
 }
