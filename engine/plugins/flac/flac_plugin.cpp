@@ -1,6 +1,7 @@
 // The FLAC plug-in: native FLAC files and FLAC in Ogg, of 8 to 32 bits, through libFLAC,
-// as 16-bit samples, with the exact length from the stream information and sample-exact
-// seeking.
+// as 16-bit samples, with sample-exact seeking and the length from the stream information,
+// or measured from the last frames (or granule) where that has none or one the file
+// cannot hold.
 #include <FLAC/stream_decoder.h>
 
 #include <cstring>
@@ -157,7 +158,6 @@ QWORD FlacSource::playSamples() {
         if (formats::readFlac(file_.source(), info, false)) frames = formats::flacPlaySamples(file_.source(), info);
     }
     return frames ? frames : kAllBits<QWORD>;
-    return true;
 }
 
 DWORD FlacSource::decode(short* out, DWORD frames) {

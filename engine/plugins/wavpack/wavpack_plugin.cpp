@@ -1,7 +1,8 @@
 // The WavPack plug-in: lossless and hybrid WavPack files of 8 to 32 bits, integer or
-// float, and DSD decimated to 24-bit PCM, through libwavpack, with the exact length of the block headers and
-// sample-exact seeking. A hybrid file plays its lossy part: a correction file beside it
-// is not looked for, since the library hands plug-ins the one file it opened.
+// float, and DSD decimated to 24-bit PCM, through libwavpack, with the length where the
+// last block ends and sample-exact seeking. A hybrid file plays its lossy part: a
+// correction file beside it is not looked for, since the library hands plug-ins the one
+// file it opened.
 #include <wavpack/wavpack.h>
 
 #include <cstdio>
