@@ -48,6 +48,7 @@ deps_library(dep_vorbisfile libvorbisfile.a)
 set_property(TARGET dep_vorbisfile PROPERTY INTERFACE_LINK_LIBRARIES dep_vorbis)
 deps_library(dep_flac libFLAC.a)
 set_property(TARGET dep_flac PROPERTY INTERFACE_COMPILE_DEFINITIONS FLAC__NO_DLL)
+set_property(TARGET dep_flac PROPERTY INTERFACE_LINK_LIBRARIES dep_ogg)
 deps_library(dep_zlib libz.a)
 deps_library(dep_openmpt libopenmpt.a)
 set_property(TARGET dep_openmpt PROPERTY INTERFACE_LINK_LIBRARIES

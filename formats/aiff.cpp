@@ -21,7 +21,8 @@ struct SampleCoding {
 constexpr SampleCoding kCodings[] = {
     {"NONE", 1, true, false, 0},  {"twos", 1, true, false, 0},  {"sowt", 1, false, false, 0},
     {"raw ", 1, false, true, 8},  {"fl32", 3, true, false, 32}, {"FL32", 3, true, false, 32},
-    {"fl64", 3, true, false, 64}, {"FL64", 3, true, false, 64},
+    {"fl64", 3, true, false, 64}, {"FL64", 3, true, false, 64}, {"alaw", 6, true, false, 8},
+    {"ALAW", 6, true, false, 8},  {"ulaw", 7, true, false, 8},  {"ULAW", 7, true, false, 8},
 };
 
 const SampleCoding* findCoding(const uint8_t* type) {

@@ -6,6 +6,7 @@
 #include "formats/id3v2.h"
 #include "formats/mp4.h"
 #include "formats/ogg.h"
+#include "formats/ogg_flac.h"
 #include "formats/ogg_opus.h"
 #include "formats/riff_mp3.h"
 #include "formats/smf.h"
@@ -39,7 +40,8 @@ ContentKind sniffContent(ByteSource& file) {
     if (probeMp4(head)) return ContentKind::mp4;
     ModuleHeader module;
     if (readModuleHeader(head, module)) return ContentKind::module;
-    if (probeOgg(head)) return probeOggOpus(head) ? ContentKind::opus : ContentKind::ogg;
+    if (probeOgg(head))
+        return probeOggOpus(head) ? ContentKind::opus : probeOggFlac(head) ? ContentKind::oggFlac : ContentKind::ogg;
     return ContentKind::unmarked;
 }
 

@@ -20,6 +20,7 @@ enum class ContentKind : uint8_t {
     module,    // a tracker module (MOD, S3M, XM, IT, MTM, MO3)
     ogg,       // an Ogg page (Vorbis, if anything: its reader tells)
     opus,      // an Ogg stream whose first packet is an Opus header
+    oggFlac,   // an Ogg stream whose first packet is FLAC's mapping header
     mp4,       // an MP4 file (a file-type box first)
     wavpack,   // a WavPack block, at the start or behind an ID3v2 tag
 };

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/flac_meta.h"
 #include "formats/mp4_box.h"
+#include "formats/ogg_opus.h"
 #include "formats/sample_limits.h"
 
 namespace formats {
@@ -15,6 +17,8 @@ constexpr uint32_t kAacRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 2400
 // Channel configurations 1 to 14 of MPEG-4 audio; 0 leaves it to the stream.
 constexpr uint8_t kAacChannels[] = {0, 1, 2, 3, 4, 5, 6, 8, 0, 0, 0, 7, 8, 24, 8};
 constexpr size_t kAlacConfigBox = 36;
+// Apple's encoder writes 4096; the format's own limit is far above any real file.
+constexpr uint32_t kMaxAlacFrame = 1u << 16;
 
 void readU64(ByteView bytes, size_t at, uint64_t& out) {
     uint32_t high = 0, low = 0;
@@ -107,6 +111,8 @@ void readEsds(ByteView esds, Mp4AudioTrack& track) {
     track.codec = Mp4Codec::aac;
     track.decoderConfig.assign(asc.data(), asc.data() + asc.size());
     track.averageBitrate = average;
+    // Explicit spectral band replication doubles the samples with the rate.
+    track.packetSamples = aac.objectType == 5 || aac.objectType == 29 ? 2048 : 1024;
     if (aac.sampleRate) track.sampleRate = aac.sampleRate;
     if (aac.channels) track.channels = aac.channels;
 }
@@ -115,11 +121,12 @@ void readEsds(ByteView esds, Mp4AudioTrack& track) {
 // channels, run limit, frame bytes, average rate and sample rate.
 void readAlac(ByteView alac, Mp4AudioTrack& track) {
     uint8_t bits = 0, channels = 0;
-    uint32_t average = 0, rate = 0;
-    if (alac.size() < kAlacConfigBox - 8 || !alac.u8(9, bits) || !alac.u8(13, channels) ||
-        !alac.u32be(20, average) || !alac.u32be(24, rate))
+    uint32_t frameLength = 0, average = 0, rate = 0;
+    if (alac.size() < kAlacConfigBox - 8 || !alac.u32be(4, frameLength) || !alac.u8(9, bits) ||
+        !alac.u8(13, channels) || !alac.u32be(20, average) || !alac.u32be(24, rate))
         return;
     track.codec = Mp4Codec::alac;
+    track.packetSamples = frameLength <= kMaxAlacFrame ? frameLength : 0;
     track.bitsPerSample = bits;
     track.channels = channels;
     track.sampleRate = rate;
@@ -128,6 +135,44 @@ void readAlac(ByteView alac, Mp4AudioTrack& track) {
     const uint8_t header[8] = {0, 0, 0, uint8_t(kAlacConfigBox), 'a', 'l', 'a', 'c'};
     track.decoderConfig.assign(header, header + 8);
     track.decoderConfig.insert(track.decoderConfig.end(), alac.data(), alac.data() + kAlacConfigBox - 8);
+}
+
+// FLAC's "dfLa" box: its metadata blocks, STREAMINFO first.
+void readDfla(ByteView dfla, Mp4AudioTrack& track) {
+    uint8_t version = 0, type = 0;
+    ByteView blocks = mp4FullBoxBody(dfla, version);
+    FlacStreamInfo info;
+    if (!blocks.u8(0, type) || (type & 0x7F) != 0 || !parseFlacStreamInfo(blocks.sub(4, 34), info)) return;
+    track.codec = Mp4Codec::flac;
+    track.sampleRate = info.sampleRate;
+    track.channels = info.channels;
+    track.bitsPerSample = info.bitsPerSample;
+    track.packetSamples = info.maxBlockSize;
+    ByteView streamInfo = blocks.sub(4, 34);
+    track.decoderConfig.assign(streamInfo.data(), streamInfo.data() + streamInfo.size());
+}
+
+// Opus's "dOps" box: OpusHead's fields, big-endian, after a version of its own.
+void readDops(ByteView dops, Mp4AudioTrack& track) {
+    uint8_t version = 0, channels = 0, family = 0;
+    uint16_t preSkip = 0, gain = 0;
+    uint32_t inputRate = 0;
+    if (!dops.u8(0, version) || version != 0 || !dops.u8(1, channels) || !dops.u16be(2, preSkip) ||
+        !dops.u32be(4, inputRate) || !dops.u16be(8, gain) || !dops.u8(10, family))
+        return;
+    std::vector<uint8_t> head = {'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, channels,
+                                 uint8_t(preSkip), uint8_t(preSkip >> 8), uint8_t(inputRate), uint8_t(inputRate >> 8),
+                                 uint8_t(inputRate >> 16), uint8_t(inputRate >> 24), uint8_t(gain), uint8_t(gain >> 8),
+                                 family};
+    ByteView table = dops.sub(11);
+    head.insert(head.end(), table.data(), table.data() + table.size());
+    OpusHead parsed;
+    if (!parseOpusHead(ByteView(head.data(), head.size()), parsed)) return;
+    track.codec = Mp4Codec::opus;
+    track.sampleRate = kOpusRate;
+    track.channels = channels;
+    track.packetSamples = kOpusRate * 120 / 1000;
+    track.decoderConfig = std::move(head);
 }
 
 // A codec box among the sample entry's children, or inside the QuickTime "wave" box.
@@ -167,6 +212,8 @@ void readSampleEntry(ByteView stsd, Mp4AudioTrack& track) {
     ByteView body = entry.body.sub(children);
     if (entry.is("mp4a")) readEsds(codecBox(body, "esds"), track);
     if (entry.is("alac")) readAlac(codecBox(body, "alac"), track);
+    if (entry.is("fLaC")) readDfla(codecBox(body, "dfLa"), track);
+    if (entry.is("Opus")) readDops(codecBox(body, "dOps"), track);
 }
 
 // The first edit that plays media; an empty edit (a pause before it) is passed over.
@@ -197,7 +244,19 @@ void readEdit(ByteView edts, Mp4Edit& edit) {
     }
 }
 
-bool readTrack(ByteView trak, uint64_t fileSize, Mp4AudioTrack& track) {
+// A track that lasts longer than its packets can play (a timescale of 1, a time delta of
+// 2^31) has lying times: each packet is given the length its codec decodes it to, and
+// the edit, counted in the same lying units, is dropped.
+void retimeIfUnbelievable(Mp4AudioTrack& track) {
+    if (!track.packetSamples || !track.sampleRate) return;
+    double most = double(track.samples.count()) * track.packetSamples / track.sampleRate;
+    if (double(track.samples.totalDuration()) / track.timescale <= most) return;
+    track.timescale = track.sampleRate;
+    track.samples.retime(track.packetSamples);
+    track.edit = Mp4Edit();
+}
+
+bool readTrack(ByteView trak, uint64_t fileSize, bool fragmented, Mp4AudioTrack& track) {
     ByteView mdia = findMp4Box(trak, "mdia");
     uint8_t version = 0;
     ByteView hdlr = mp4FullBoxBody(findMp4Box(mdia, "hdlr"), version);
@@ -209,8 +268,110 @@ bool readTrack(ByteView trak, uint64_t fileSize, Mp4AudioTrack& track) {
     readEdit(findMp4Box(trak, "edts"), track.edit);
     Mp4SampleBoxes boxes = {findMp4Box(stbl, "stsz"), findMp4Box(stbl, "stco"), findMp4Box(stbl, "co64"),
                             findMp4Box(stbl, "stsc"), findMp4Box(stbl, "stts")};
-    return track.samples.build(boxes, fileSize) &&
+    uint8_t tkhdVersion = 0;
+    ByteView tkhd = mp4FullBoxBody(findMp4Box(trak, "tkhd"), tkhdVersion);
+    tkhd.u32be(tkhdVersion == 1 ? 16 : 8, track.trackId);
+    // A fragmented file's table is empty: its samples come in the fragments.
+    return (track.samples.build(boxes, fileSize) || fragmented) &&
            playableSampleFormat(track.sampleRate ? track.sampleRate : track.timescale, track.channels);
+}
+
+// What a fragment's samples are when its boxes do not say: the movie's trex for the track,
+// then the fragment's tfhd.
+struct FragmentDefaults {
+    uint32_t duration = 0, size = 0;
+};
+
+FragmentDefaults trackDefaults(ByteView moov, uint32_t trackId) {
+    FragmentDefaults defaults;
+    Mp4BoxWalker walker(findMp4Box(moov, "mvex"));
+    Mp4Box box;
+    uint8_t version = 0;
+    uint32_t id = 0;
+    while (walker.next(box)) {
+        ByteView trex = mp4FullBoxBody(box.body, version);
+        if (!box.is("trex") || !trex.u32be(0, id) || id != trackId) continue;
+        trex.u32be(8, defaults.duration);
+        trex.u32be(12, defaults.size);
+        break;
+    }
+    return defaults;
+}
+
+constexpr uint32_t kBaseOffsetGiven = 0x1, kDescriptionGiven = 0x2, kDurationGiven = 0x8, kSizeGiven = 0x10,
+                   kFlagsGiven = 0x20;
+constexpr uint32_t kRunDataOffset = 0x1, kRunFirstFlags = 0x4, kRunDurations = 0x100, kRunSizes = 0x200,
+                   kRunFlags = 0x400, kRunCompositionOffsets = 0x800;
+// A fragment's box is a table of a few thousand samples; more is not a real file's.
+constexpr size_t kMaxFragmentBox = 16u << 20;
+
+// The samples of one traf whose tfhd names the track; false when the file ends the walk.
+bool readTrackFragment(ByteView traf, uint64_t moofStart, uint64_t fileSize, FragmentDefaults defaults,
+                       Mp4AudioTrack& track) {
+    uint8_t version = 0;
+    uint32_t flags = 0, id = 0;
+    ByteView tfhd = findMp4Box(traf, "tfhd");
+    if (!tfhd.u32be(0, flags) || !tfhd.u32be(4, id) || id != track.trackId) return true;
+    flags &= 0xFFFFFF;
+    size_t at = 8;
+    uint64_t base = moofStart;
+    if (flags & kBaseOffsetGiven) {
+        uint32_t high = 0, low = 0;
+        tfhd.u32be(at, high);
+        tfhd.u32be(at + 4, low);
+        base = uint64_t(high) << 32 | low;
+        at += 8;
+    }
+    if (flags & kDescriptionGiven) at += 4;
+    if ((flags & kDurationGiven) && tfhd.u32be(at, defaults.duration)) at += 4;
+    if ((flags & kSizeGiven) && tfhd.u32be(at, defaults.size)) at += 4;
+    if (flags & kFlagsGiven) at += 4;
+    uint64_t next = base;  // where a run without a data offset starts
+    Mp4BoxWalker walker(traf);
+    Mp4Box box;
+    while (walker.next(box)) {
+        if (!box.is("trun")) continue;
+        ByteView trun = mp4FullBoxBody(box.body, version);
+        uint32_t runFlags = 0, count = 0;
+        if (!box.body.u32be(0, runFlags) || !trun.u32be(0, count)) continue;
+        size_t field = 4;
+        uint64_t offset = next;
+        uint32_t dataOffset = 0;
+        if ((runFlags & kRunDataOffset) && trun.u32be(field, dataOffset)) {
+            offset = base + uint64_t(int64_t(int32_t(dataOffset)));
+            field += 4;
+        }
+        if (runFlags & kRunFirstFlags) field += 4;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t duration = defaults.duration, size = defaults.size;
+            if ((runFlags & kRunDurations) && !trun.u32be(field, duration)) return true;
+            if (runFlags & kRunDurations) field += 4;
+            if ((runFlags & kRunSizes) && !trun.u32be(field, size)) return true;
+            if (runFlags & kRunSizes) field += 4;
+            if (runFlags & kRunFlags) field += 4;
+            if (runFlags & kRunCompositionOffsets) field += 4;
+            if (!track.samples.append(offset, size, duration, fileSize)) return false;
+            offset += size;
+        }
+        next = offset;
+    }
+    return true;
+}
+
+// The samples that movie fragments after the movie box add to the track.
+void readFragments(ByteSource& file, ByteView moov, Mp4AudioTrack& track) {
+    const FragmentDefaults defaults = trackDefaults(moov, track.trackId);
+    Mp4TopLevelWalker walker(file);
+    Mp4FileBox box;
+    std::vector<uint8_t> bytes;
+    while (walker.next(box)) {
+        if (!box.is("moof") || box.body.size > kMaxFragmentBox) continue;
+        ByteView moof = file.readInto(box.body.offset, size_t(box.body.size), bytes);
+        Mp4BoxWalker trafs(moof);
+        Mp4Box traf;
+        while (trafs.next(traf))
+            if (traf.is("traf") && !readTrackFragment(traf.body, box.start, file.size(), defaults, track)) return;
+    }
 }
 
 }  // namespace
@@ -293,19 +454,23 @@ bool readMp4(ByteSource& file, Mp4Info& out) {
     ByteView mvhd = mp4FullBoxBody(findMp4Box(moov, "mvhd"), version);
     mvhd.u32be(version == 1 ? 16 : 8, out.movieTimescale);
     // The first sound track of a codec we know, else the first sound track.
+    const bool fragmented = !findMp4Box(moov, "mvex").empty();
     Mp4BoxWalker walker(moov);
     Mp4Box box;
     bool found = false;
     while (walker.next(box)) {
         if (!box.is("trak")) continue;
         Mp4AudioTrack track;
-        if (!readTrack(box.body, file.size(), track)) continue;
+        if (!readTrack(box.body, file.size(), fragmented, track)) continue;
         if (!found || (out.track.codec == Mp4Codec::unknown && track.codec != Mp4Codec::unknown))
             out.track = std::move(track);
         found = true;
         if (out.track.codec != Mp4Codec::unknown) break;
     }
     if (!found) return false;
+    if (fragmented) readFragments(file, moov, out.track);
+    if (out.track.samples.count() == 0) return false;
+    retimeIfUnbelievable(out.track);
     readMp4Tags(moov, out.tags);
     return true;
 }

@@ -1,6 +1,6 @@
 // MP4 audio (.m4a, .mp4): the first sound track's codec, format, sample table and edit,
-// and the movie's tags. AAC and Apple Lossless are the codecs told apart; a track of any
-// other codec is described with codec unknown.
+// and the movie's tags. AAC, Apple Lossless, FLAC and Opus are the codecs told apart; a
+// track of any other codec is described with codec unknown.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace formats {
 // The sample tables of long files are large; the whole movie box is read at once.
 constexpr size_t kMaxMp4MovieBox = 64u << 20;
 
-enum class Mp4Codec : uint8_t { unknown, aac, alac };
+enum class Mp4Codec : uint8_t { unknown, aac, alac, flac, opus };
 
 struct Mp4Edit {
     bool present = false;
@@ -30,7 +30,10 @@ struct Mp4AudioTrack {
     uint32_t bitsPerSample = 0;    // of the source (Apple Lossless); 0 for AAC
     uint32_t timescale = 0;        // media units a second
     uint32_t averageBitrate = 0;   // bits a second as the file states it; 0 when unstated
-    // AAC: the AudioSpecificConfig; Apple Lossless: the whole "alac" box.
+    uint32_t packetSamples = 0;    // what one packet decodes to at sampleRate; 0 when unknown
+    uint32_t trackId = 0;          // what movie fragments name it by
+    // AAC: the AudioSpecificConfig; Apple Lossless: the whole "alac" box; FLAC: its
+    // STREAMINFO; Opus: an Ogg Opus identification header made from the "dOps" box.
     std::vector<uint8_t> decoderConfig;
     Mp4Edit edit;
     Mp4SampleTable samples;
@@ -53,7 +56,8 @@ struct Mp4Info {
 
 // True when the bytes start with a file-type box.
 bool probeMp4(ByteView head);
-// False when the file has no movie box or no sound track with samples.
+// False when the file has no movie box or no sound track with samples, in its sample
+// table or in movie fragments (moof) after it.
 bool readMp4(ByteSource& file, Mp4Info& out);
 // The movie's tags, which stay readable when the media data is missing or cut: false when
 // the file has no movie box.

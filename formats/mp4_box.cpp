@@ -60,23 +60,31 @@ ByteView mp4FullBoxBody(ByteView body, uint8_t& version) {
     return body.sub(4);
 }
 
+bool Mp4TopLevelWalker::next(Mp4FileBox& box) {
+    if (visited_ >= kMaxTopLevelBoxes || at_ >= file_.size()) return false;
+    uint8_t header[16];
+    size_t got = file_.read(at_, header, sizeof header);
+    size_t headerSize = 0;
+    uint64_t totalSize = 0;
+    if (!parseBoxHeader(ByteView(header, got), box.type, headerSize, totalSize)) return false;
+    uint64_t left = file_.size() - at_;
+    if (totalSize == 0 || totalSize > left) totalSize = left;
+    if (totalSize < headerSize) return false;
+    box.start = at_;
+    box.body = {at_ + headerSize, totalSize - headerSize};
+    at_ += totalSize;
+    ++visited_;
+    return true;
+}
+
 bool findTopLevelMp4Box(ByteSource& file, const char (&type)[5], FileSpan& out) {
-    uint64_t at = 0, size = file.size();
-    for (unsigned i = 0; i < kMaxTopLevelBoxes && at < size; ++i) {
-        uint8_t header[16];
-        size_t got = file.read(at, header, sizeof header);
-        char found[4];
-        size_t headerSize = 0;
-        uint64_t totalSize = 0;
-        if (!parseBoxHeader(ByteView(header, got), found, headerSize, totalSize)) return false;
-        uint64_t left = size - at;
-        if (totalSize == 0 || totalSize > left) totalSize = left;
-        if (totalSize < headerSize) return false;
-        if (std::memcmp(found, type, 4) == 0) {
-            out = {at + headerSize, totalSize - headerSize};
+    Mp4TopLevelWalker walker(file);
+    Mp4FileBox box;
+    while (walker.next(box)) {
+        if (std::memcmp(box.type, type, 4) == 0) {
+            out = box.body;
             return true;
         }
-        at += totalSize;
     }
     return false;
 }

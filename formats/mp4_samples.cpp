@@ -93,6 +93,24 @@ bool Mp4SampleTable::build(const Mp4SampleBoxes& boxes, uint64_t fileSize) {
     return !samples_.empty();
 }
 
+void Mp4SampleTable::retime(uint32_t delta) {
+    runs_.assign(1, {0, samples_.size(), 0, delta});
+    totalDuration_ = uint64_t(samples_.size()) * delta;
+}
+
+bool Mp4SampleTable::append(uint64_t offset, uint32_t size, uint32_t duration, uint64_t fileSize) {
+    if (samples_.size() >= kMaxMp4Samples || offset > fileSize || size > fileSize - offset) return false;
+    samples_.push_back({offset, size});
+    TimeRun* last = runs_.empty() ? nullptr : &runs_.back();
+    if (last && last->delta == duration && last->firstSample + last->count + 1 == samples_.size())
+        ++last->count;
+    else
+        runs_.push_back({samples_.size() - 1, 1, totalDuration_, duration});
+    totalDuration_ += duration;
+    totalBytes_ += size;
+    return true;
+}
+
 uint64_t Mp4SampleTable::startTime(size_t index) const {
     auto run = std::upper_bound(runs_.begin(), runs_.end(), index,
                                 [](size_t i, const TimeRun& r) { return i < r.firstSample; });

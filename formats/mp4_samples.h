@@ -37,6 +37,11 @@ public:
     // The sample whose span holds time; count() at or past the end.
     size_t indexAt(uint64_t time) const;
     uint64_t totalBytes() const { return totalBytes_; }
+    // Gives every sample the one duration, for a table whose times cannot be believed.
+    void retime(uint32_t delta);
+    // One sample more at the end, as a movie fragment lists it; false when the file
+    // cannot hold it or the table is full.
+    bool append(uint64_t offset, uint32_t size, uint32_t duration, uint64_t fileSize);
 
 private:
     struct TimeRun {

@@ -153,11 +153,6 @@ FrameCount walkFrames(SourceWindow& window, uint64_t offset, const MpegFrameHead
     return count;
 }
 
-// A frame count the bytes could not hold even at the stream's lowest bit rate is no
-// encoder's: the stream is measured instead.
-bool plausibleFrameCount(uint64_t frames, uint64_t bytes, const MpegFrameHeader& first) {
-    return frames > 0 && frames <= bytes / first.shortestFrameLength() + 1;
-}
 
 uint32_t bitsPerSecond(uint64_t bytes, double seconds) {
     return seconds > 0 ? uint32_t(std::lround(double(bytes) * 8 / seconds)) : 0;
@@ -202,6 +197,26 @@ uint64_t skipTrailingTags(ByteSource& source, uint64_t end) {
 }
 
 }  // namespace
+
+bool plausibleFrameCount(uint64_t frames, uint64_t bytes, const MpegFrameHeader& first) {
+    // The header frame is among the bytes but not among the frames counted.
+    return frames > 0 && frames <= bytes / first.shortestFrameLength() + 1 &&
+           frames + 2 >= bytes / first.longestFrameLength();
+}
+
+bool mpegVbrCountBelievable(ByteSource& source, uint64_t begin, uint64_t end) {
+    end = std::min(end, source.size());
+    if (begin >= end) return true;
+    SourceWindow window(source, end);
+    uint64_t offset = 0;
+    MpegFrameHeader first;
+    if (!scan(window, begin, end, kMpegFrameScanLimit, nullptr, offset, first)) return true;
+    std::vector<uint8_t> bytes;
+    MpegVbrHeader vbr;
+    if (!readMpegVbrHeader(source.readInto(offset, first.frameLength, bytes), first, vbr) || !vbr.hasFrames)
+        return true;
+    return plausibleFrameCount(vbr.frames, end - offset, first);
+}
 
 MpegAudioRange mpegAudioRange(ByteSource& source) {
     MpegAudioRange range;
@@ -274,8 +289,15 @@ bool readMpegStream(ByteSource& source, uint64_t begin, uint64_t end, MpegStream
         FrameCount count = walkFrames(window, from, first, end);
         info.vbr = count.varies;
         info.frames = count.frames;
-        info.seconds = double(count.frames) * first.samplesPerFrame / first.sampleRate;
-        info.bitrate = bitsPerSecond(count.bytes, info.seconds);
+        uint64_t samples = count.frames * first.samplesPerFrame;
+        info.bitrate = bitsPerSecond(count.bytes, double(samples) / first.sampleRate);
+        // A header whose count was not believed still says the delay and padding, which
+        // decoders trim when its count falls short of the frames (too many, and they
+        // trust none of it).
+        uint64_t trimmed = uint64_t(vbr.encoderDelay) + vbr.encoderPadding;
+        if (info.hasVbrHeader && vbr.hasLame && vbr.hasFrames && vbr.frames <= count.frames)
+            samples = samples > trimmed ? samples - trimmed : 0;
+        info.seconds = double(samples) / first.sampleRate;
     }
     out = info;
     return true;

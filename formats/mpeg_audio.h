@@ -53,6 +53,13 @@ struct MpegSampleCount {
 };
 MpegSampleCount countMpegSamples(ByteSource& source, uint64_t begin, uint64_t end, uint32_t rate);
 
+// A VBR header's frame count that the audio bytes could hold: not more than at the
+// stream's lowest bit rate, nor fewer than at its highest. Counts outside are damage, and
+// the stream is measured instead.
+bool plausibleFrameCount(uint64_t frames, uint64_t audioBytes, const MpegFrameHeader& first);
+// False when the stream in [begin, end) starts with a VBR header whose count is not plausible.
+bool mpegVbrCountBelievable(ByteSource& source, uint64_t begin, uint64_t end);
+
 // Reads the stream whose audio lies in [begin, end) (for example a RIFF chunk's data).
 bool readMpegStream(ByteSource& source, uint64_t begin, uint64_t end, MpegStreamInfo& out);
 // Reads a bare MPEG audio file: readMpegStream over mpegAudioRange.

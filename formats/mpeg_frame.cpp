@@ -39,6 +39,10 @@ uint32_t MpegFrameHeader::shortestFrameLength() const {
     return lengthOfFrame(layer, samplesPerFrame, kBitrates[bitrateTable(version, layer)][0] * 1000u, sampleRate, false);
 }
 
+uint32_t MpegFrameHeader::longestFrameLength() const {
+    return lengthOfFrame(layer, samplesPerFrame, kBitrates[bitrateTable(version, layer)][13] * 1000u, sampleRate, true);
+}
+
 bool parseMpegFrameHeader(uint32_t word, MpegFrameHeader& out) {
     if ((word & 0xFFE00000u) != 0xFFE00000u) return false;
     unsigned versionBits = word >> 19 & 3;

@@ -27,6 +27,8 @@ struct MpegFrameHeader {
     uint32_t sideInfoLength() const;
     // Bytes of the stream's frames at their lowest bit rate, without padding.
     uint32_t shortestFrameLength() const;
+    // And at their highest, with padding.
+    uint32_t longestFrameLength() const;
 };
 
 // Decodes a header given as its four bytes, most significant first. False for anything

@@ -119,7 +119,7 @@ bool OggPacketReader::next(std::vector<uint8_t>& packet) {
     }
 }
 
-uint64_t findLastGranule(ByteSource& file, uint32_t serial) {
+uint64_t findLastGranule(ByteSource& file, uint32_t serial, uint64_t maxGranule) {
     std::vector<uint8_t> bytes;
     uint64_t end = file.size();
     unsigned candidates = 0;
@@ -133,7 +133,7 @@ uint64_t findLastGranule(ByteSource& file, uint32_t serial) {
             if (view.data()[i] != 'O') continue;
             OggPage page;
             ByteView at = view.sub(i);
-            if (!parseOggPage(at, page, false) || page.serial != serial || page.granule == kOggNoGranule)
+            if (!parseOggPage(at, page, false) || page.serial != serial || page.granule > maxGranule)
                 continue;
             if (++candidates > kMaxTailCandidates) return kOggNoGranule;
             if (parseOggPage(at, page, true)) return page.granule;

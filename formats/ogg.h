@@ -63,8 +63,9 @@ private:
     size_t bodyUsed_ = 0;
 };
 
-// The granule position of the stream's last page with one, searched from the end.
+// The granule position of the stream's last page with one, searched from the end, passing
+// over pages whose granule is above maxGranule (damage: more than the file can hold).
 // kOggNoGranule when none is found.
-uint64_t findLastGranule(ByteSource& file, uint32_t serial);
+uint64_t findLastGranule(ByteSource& file, uint32_t serial, uint64_t maxGranule = kOggNoGranule - 1);
 
 }  // namespace formats

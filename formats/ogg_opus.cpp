@@ -9,7 +9,10 @@ namespace {
 // Comment packets carry cover pictures too; the text comments fit well inside this.
 constexpr size_t kMaxCommentPacket = 16 << 20;
 constexpr size_t kHeadSize = 19;
+constexpr uint64_t kMaxPacketSamples = kOpusRate * 120 / 1000;
 }  // namespace
+
+uint64_t opusSamplesHeld(uint64_t bytes) { return bytes * kMaxPacketSamples; }
 
 bool parseOpusHead(ByteView packet, OpusHead& out) {
     uint8_t version = 0;
@@ -59,7 +62,7 @@ bool readOggOpus(ByteSource& file, OggOpusInfo& out, bool withComments) {
     out.serial = reader.serial();
     if (withComments && reader.next(packet))
         out.hasComments = parseOpusTagsPacket(ByteView(packet.data(), packet.size()), out.comments);
-    uint64_t last = findLastGranule(file, out.serial);
+    uint64_t last = findLastGranule(file, out.serial, out.head.preSkip + opusSamplesHeld(file.size()));
     out.lastGranule = last == kOggNoGranule ? 0 : last;
     return true;
 }

@@ -36,6 +36,10 @@ struct OggOpusInfo {
     double seconds() const;
 };
 
+// The most samples that bytes of Ogg Opus can play: a packet of one byte plays at most
+// 120 ms. A last granule beyond it is damage, and the last page that is not is taken.
+uint64_t opusSamplesHeld(uint64_t bytes);
+
 // False when the file does not start an Ogg stream whose first packet is an OpusHead.
 // Comments are read only when asked for (they can be large).
 bool readOggOpus(ByteSource& file, OggOpusInfo& out, bool withComments);

@@ -9,8 +9,12 @@ namespace {
 // Comment packets carry cover pictures too; the text comments fit well inside this.
 constexpr size_t kMaxCommentPacket = 16 << 20;
 
+constexpr uint64_t kMaxPacketSamples = 8192 / 2;
+
 int32_t asSigned(uint32_t value) { return int32_t(value); }
 }  // namespace
+
+uint64_t vorbisSamplesHeld(uint64_t bytes) { return bytes * kMaxPacketSamples; }
 
 bool parseVorbisIdentification(ByteView packet, VorbisIdentification& out) {
     uint32_t version = 0, rate = 0, maximum = 0, nominal = 0, minimum = 0;
@@ -51,7 +55,7 @@ bool readOggVorbis(ByteSource& file, OggVorbisInfo& out, bool withComments) {
         if (reader.next(packet) && reader.lastGranule() != kOggNoGranule)
             out.firstGranule = reader.lastGranule();
     }
-    uint64_t last = findLastGranule(file, out.serial);
+    uint64_t last = findLastGranule(file, out.serial, out.firstGranule + vorbisSamplesHeld(file.size()));
     out.lastGranule = last == kOggNoGranule ? 0 : last;
     return true;
 }

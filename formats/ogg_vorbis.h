@@ -31,6 +31,11 @@ struct OggVorbisInfo {
     double seconds() const;
 };
 
+// The most samples that bytes of Ogg Vorbis can play: a packet of one byte plays at most
+// half of the largest block. A last granule beyond it is damage, and the last page that
+// is not is taken.
+uint64_t vorbisSamplesHeld(uint64_t bytes);
+
 // False when the file does not start an Ogg stream whose first packet is a Vorbis
 // identification header. Comments are read only when asked for (they can be large).
 bool readOggVorbis(ByteSource& file, OggVorbisInfo& out, bool withComments);

@@ -10,7 +10,7 @@
 namespace formats {
 
 struct PcmStream {
-    uint16_t formatTag = 0;      // WAVE tag (1 PCM, 3 IEEE float, others for ACM); EXTENSIBLE resolved to its sub-format's tag; AIFF gives 1 or 3
+    uint16_t formatTag = 0;      // WAVE tag (1 PCM, 3 IEEE float, 6 A-law, 7 mu-law, others for ACM); EXTENSIBLE resolved to its sub-format's tag; AIFF gives 1, 3, 6 or 7
     uint16_t channels = 0;
     uint32_t sampleRate = 0;
     uint16_t bitsPerSample = 0;  // container bits per sample: 8, 16, 24, 32, 64

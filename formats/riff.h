@@ -16,7 +16,10 @@ struct RiffLayout {
     FileSpan id3Chunk;          // "id3 " or "ID3 "
 };
 
-// Walks a RIFF file. False when it does not start with a RIFF header. The first chunk of
+// True for the header of an RF64 or BW64 WAVE file: RIFF with 64-bit sizes.
+bool probeRf64(ByteView head);
+
+// Walks a RIFF file (RF64 and BW64 too). False when it does not start with a RIFF header. The first chunk of
 // each kind counts.
 bool readRiffLayout(ByteSource& file, RiffLayout& out);
 

@@ -9,6 +9,10 @@ namespace formats {
 
 namespace {
 
+// No codec of a WAVE file codes a sample frame in less than a quarter of a bit (the
+// slowest speech codecs are above 2 kbit/s at 8 kHz): a fact count beyond it is damage.
+constexpr uint64_t kMaxFramesPerByte = 32;
+
 // A WAVEFORMATEX carries at most 65535 extra bytes.
 constexpr size_t kMaxFormatChunk = 18 + 65535;
 
@@ -32,6 +36,8 @@ bool settleSampleLayout(PcmStream& out) {
         out.bitsPerSample = uint16_t((out.bitsPerSample + 7) / 8 * 8);
     } else if (out.formatTag == kWaveFormatFloat) {
         if (out.bitsPerSample != 32 && out.bitsPerSample != 64) return false;
+    } else if (out.formatTag == kWaveFormatAlaw || out.formatTag == kWaveFormatMulaw) {
+        out.bitsPerSample = 8;  // one byte a sample, whatever the header says
     } else {
         return out.blockAlign != 0;
     }
@@ -47,7 +53,11 @@ bool settleSampleLayout(PcmStream& out) {
 }  // namespace
 
 bool probeWave(ByteView head) {
-    return head.startsWith(0, "RIFF") && head.startsWith(8, "WAVE");
+    return (head.startsWith(0, "RIFF") && head.startsWith(8, "WAVE")) || probeRf64(head);
+}
+
+bool isMpegWave(const PcmStream& stream) {
+    return stream.formatTag == kWaveFormatMpeg || stream.formatTag == kWaveFormatMpegLayer3;
 }
 
 bool readWave(ByteSource& file, PcmStream& out) {
@@ -77,7 +87,10 @@ bool readWave(ByteSource& file, PcmStream& out) {
     out.dataSize = riff.data.size - riff.data.size % out.blockAlign;
     if (riff.fact.size >= 4) {
         uint8_t frames[4];
-        if (file.read(riff.fact.offset, frames, 4) == 4) ByteView(frames, 4).u32le(0, out.factFrames);
+        uint32_t count = 0;
+        if (file.read(riff.fact.offset, frames, 4) == 4 && ByteView(frames, 4).u32le(0, count) &&
+            count <= out.dataSize * kMaxFramesPerByte)
+            out.factFrames = count;
     }
     out.infoList = riff.infoList;
     out.id3Chunk = riff.id3Chunk;

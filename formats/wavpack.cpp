@@ -1,5 +1,6 @@
 #include "formats/wavpack.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/id3v2.h"
@@ -21,8 +22,17 @@ constexpr uint32_t kRateShift = 23, kRateMask = 0xFu << kRateShift;
 constexpr uint32_t kRates[] = {6000,  8000,  9600,  11025, 12000, 16000, 22050, 24000,
                                32000, 44100, 48000, 64000, 88200, 96000, 192000};
 
+// The last block is searched for in this much of the file's end.
+constexpr uint64_t kTailWindow = 256 * 1024;
+constexpr unsigned kTailWindows = 16;
+// What every block of one stream shares: the rate, float, DSD and the sample size.
+constexpr uint32_t kStreamFlags = 0x3 | kFloat | kRateMask | kDsd;
+
 constexpr uint8_t kIdMask = 0x3F, kIdOddSize = 0x40, kIdLarge = 0x80;
-constexpr uint8_t kChannelInfo = 0x0D, kSampleRate = 0x27;
+constexpr uint8_t kChannelInfo = 0x0D, kDsdBlock = 0x0E, kSampleRate = 0x27;
+// A DSD stream's rate is the table's (or the metadata's) times two to the power its DSD
+// block opens with: the rate of its bytes, and of the PCM it decimates to.
+constexpr uint8_t kMaxDsdShift = 8;
 
 uint64_t streamStart(ByteSource& file) {
     uint8_t head[10];
@@ -50,6 +60,8 @@ void readMetadata(ByteView block, WavpackInfo& info) {
             // Up to 255 channels in the first byte; larger counts in a longer layout.
             uint8_t low = data.data()[0], high = 0;
             info.channels = data.size() >= 6 && data.u8(2, high) ? (low | uint32_t(high & 0xF) << 8) + 1 : low;
+        } else if ((id & kIdMask) == kDsdBlock && !data.empty() && data.data()[0] <= kMaxDsdShift) {
+            info.dsdShift = data.data()[0];
         } else if ((id & kIdMask) == kSampleRate && data.size() >= 3) {
             uint32_t rate = data.data()[0] | uint32_t(data.data()[1]) << 8 | uint32_t(data.data()[2]) << 16;
             if (data.size() >= 4) rate |= uint32_t(data.data()[3]) << 24;
@@ -85,6 +97,26 @@ double WavpackInfo::seconds() const {
     return double(first.totalSamples) / sampleRate;
 }
 
+uint64_t wavpackPlaySamples(ByteSource& file, const WavpackInfo& info) {
+    std::vector<uint8_t> bytes;
+    uint64_t end = file.size();
+    for (unsigned window = 0; window < kTailWindows && end > info.streamOffset; ++window) {
+        uint64_t begin = end - info.streamOffset > kTailWindow ? end - kTailWindow : info.streamOffset;
+        // A header that starts in this window may end in the next one.
+        uint64_t readEnd = std::min(file.size(), end + kHeaderSize);
+        ByteView view = file.readInto(begin, size_t(readEnd - begin), bytes);
+        for (size_t i = std::min<size_t>(size_t(end - begin), view.size()); i-- > 0;) {
+            WavpackBlockHeader h;
+            if (view.data()[i] != 'w' || !parseWavpackBlockHeader(view.sub(i), h) || h.blockSamples == 0 ||
+                begin + i + h.blockSize > file.size() || (h.flags & kStreamFlags) != (info.first.flags & kStreamFlags))
+                continue;
+            return h.blockIndex + h.blockSamples;
+        }
+        end = begin;
+    }
+    return info.first.totalSamples;
+}
+
 bool probeWavpack(ByteView head) { return head.startsWith(0, "wvpk") || head.startsWith(0, "ID3"); }
 
 bool readWavpack(ByteSource& file, WavpackInfo& out) {
@@ -108,7 +140,13 @@ bool readWavpack(ByteSource& file, WavpackInfo& out) {
         info.isFloat = header.flags & kFloat;
         info.hybrid = header.flags & kHybrid;
         readMetadata(file.readInto(at, header.blockSize, buffer), info);
-        if (header.flags & kDsd || !playableSampleFormat(info.sampleRate, info.channels)) return false;
+        if (header.flags & kDsd) {
+            info.dsd = true;
+            uint64_t rate = uint64_t(info.sampleRate) << info.dsdShift;
+            info.sampleRate = rate <= kMaxSampleRate ? uint32_t(rate) : 0;
+            info.bytesPerSample = 3;  // decimated to 24 bits
+        }
+        if (!playableSampleFormat(info.sampleRate, info.channels)) return false;
         out = info;
         return true;
     }

@@ -32,13 +32,21 @@ struct WavpackInfo {
     uint32_t bytesPerSample = 0;
     bool isFloat = false;
     bool hybrid = false;        // lossy unless a correction file is beside it
+    bool dsd = false;           // 1-bit audio: sampleRate is that of its bytes, and of the PCM decimated from them
+    uint8_t dsdShift = 0;
     double seconds() const;
 };
+
+// The stream's length in samples per channel: where its last whole block ends (the
+// header's count lies when the file was cut or its high byte damaged), or the first
+// header's count when no last block is found; kWavpackUnknownLength when neither tells.
+uint64_t wavpackPlaySamples(ByteSource& file, const WavpackInfo& info);
 
 // True when the bytes start with a block header or with an ID3v2 tag (the full read decides).
 bool probeWavpack(ByteView head);
 // False when no block header is found at the start or behind an ID3v2 tag, or when the
-// stream's format is not one we play (DSD, or no rate).
+// stream's format is not one we play (no rate, or one past the mixer's: DSD above 64 times
+// the CD rate).
 bool readWavpack(ByteSource& file, WavpackInfo& out);
 
 }  // namespace formats

@@ -49,7 +49,7 @@ declare -A origin=(
   [googletest]=package:googletest [opus]=source:opus [opusfile]=source:opusfile
   [wavpack]=source:wavpack [ffmpeg]=source:ffmpeg
 )
-declare -A depends=([vorbis]="ogg" [openmpt]="zlib ogg vorbis mpg123" [opusfile]="ogg opus")
+declare -A depends=([vorbis]="ogg" [flac]="ogg" [openmpt]="zlib ogg vorbis mpg123" [opusfile]="ogg opus")
 
 flags="-O2 -msse2 -mfpmath=sse"
 configure_common=(--build=x86_64-pc-linux-gnu --host=$host --disable-shared --enable-static
@@ -101,14 +101,15 @@ recipe_mpg123() {
   check_installed lib/libmpg123.a include/mpg123.h include/fmt123.h lib/pkgconfig/libmpg123.pc
 }
 
-# Consumers define FLAC__NO_DLL (flac.pc lacks it).
+# Consumers define FLAC__NO_DLL (flac.pc lacks it). With Ogg, for FLAC in Ogg (.oga).
 recipe_flac() {
-  ./configure "${configure_common[@]}" --disable-ogg --disable-cpplibs --disable-programs \
+  ./configure "${configure_common[@]}" --with-ogg="$prefix" --disable-cpplibs --disable-programs \
     --disable-examples --disable-doxygen-docs --disable-stack-smash-protection \
     --disable-fortify-source
   make -j"$jobs" -C src/libFLAC
   make -C src/libFLAC install
   make -C include/FLAC install
+  grep -q '^#define FLAC__HAS_OGG 1' config.h || { echo "build-deps: libFLAC configured without Ogg" >&2; return 1; }
   check_installed lib/libFLAC.a include/FLAC/stream_decoder.h lib/pkgconfig/flac.pc
 }
 
@@ -155,16 +156,18 @@ recipe_opusfile() {
   check_installed lib/libopusfile.a include/opus/opusfile.h lib/pkgconfig/opusfile.pc
 }
 
-# DSD and the pre-4.0 format are left out: neither is a file this player lists.
+# The pre-4.0 format is left out: no file this player lists. DSD is in, to be decimated
+# to PCM.
 recipe_wavpack() {
-  ./configure "${configure_common[@]}" --disable-apps --disable-dsd --disable-legacy --disable-man \
+  ./configure "${configure_common[@]}" --disable-apps --disable-legacy --disable-man \
     --disable-libcrypto
   make -j"$jobs" src/libwavpack.la
   make install-libLTLIBRARIES install-pkgincludeHEADERS install-pkgconfigDATA
   check_installed lib/libwavpack.a include/wavpack/wavpack.h lib/pkgconfig/wavpack.pc
 }
 
-# Only libavcodec's AAC and ALAC decoders and the libavutil they need (LGPL: no
+# Only libavcodec's AAC, ALAC, FLAC and Opus decoders (the last two for MP4 files that
+# hold them) and the libavutil and libswresample (Opus's) they need (LGPL: no
 # --enable-gpl); the MP4 container is read by our own reader. Windows threads give the
 # decoders' one-time table set-up a real once; decoding itself stays on the caller's thread.
 recipe_ffmpeg() {
@@ -172,14 +175,16 @@ recipe_ffmpeg() {
     --cross-prefix=$host- --cc=$host-gcc-posix --cxx=$host-g++-posix "--extra-cflags=$flags" \
     --pkg-config=pkg-config --disable-shared --enable-static --disable-debug --disable-doc \
     --disable-programs --disable-autodetect --disable-network --disable-everything \
-    --disable-avdevice --disable-avformat --disable-avfilter --disable-swresample \
+    --disable-avdevice --disable-avformat --disable-avfilter \
     --disable-swscale --disable-postproc --disable-pthreads --enable-w32threads \
-    --enable-decoder=aac,alac
-  grep -q '^CONFIG_AAC_DECODER=yes' ffbuild/config.mak && grep -q '^CONFIG_ALAC_DECODER=yes' ffbuild/config.mak ||
-    { echo "build-deps: ffmpeg configured without the AAC or ALAC decoder" >&2; return 1; }
-  make -j"$jobs" libavutil/libavutil.a libavcodec/libavcodec.a
+    --enable-decoder=aac,alac,flac,opus
+  for decoder in AAC ALAC FLAC OPUS; do
+    grep -q "^CONFIG_${decoder}_DECODER=yes" ffbuild/config.mak ||
+      { echo "build-deps: ffmpeg configured without the $decoder decoder" >&2; return 1; }
+  done
+  make -j"$jobs" libavutil/libavutil.a libswresample/libswresample.a libavcodec/libavcodec.a
   make install-libs install-headers
-  check_installed lib/libavcodec.a lib/libavutil.a include/libavcodec/avcodec.h \
+  check_installed lib/libavcodec.a lib/libavutil.a lib/libswresample.a include/libavcodec/avcodec.h \
     lib/pkgconfig/libavcodec.pc
 }
 

@@ -11,6 +11,7 @@
 #include "formats/flac_meta.h"
 #include "formats/mp4.h"
 #include "formats/mpeg_audio.h"
+#include "formats/ogg_flac.h"
 #include "formats/ogg_opus.h"
 #include "formats/ogg_vorbis.h"
 #include "formats/riff.h"
@@ -113,6 +114,14 @@ bool readFlacTags(formats::ByteSource& file, TagSet& out) {
     return true;
 }
 
+bool readOggFlacTags(formats::ByteSource& file, TagSet& out) {
+    formats::OggFlacInfo flac;
+    if (!formats::readOggFlac(file, flac, true)) return false;
+    out.type = kMp3infpFlac;
+    if (flac.hasComments) addVorbisValues(flac.comments, out);
+    return true;
+}
+
 bool readOpusTags(formats::ByteSource& file, TagSet& out) {
     formats::OggOpusInfo opus;
     if (!formats::readOggOpus(file, opus, true)) return false;
@@ -169,6 +178,9 @@ bool readFileTags(formats::ByteSource& file, TagSet& out) {
         break;
     case formats::ContentKind::opus:
         known = readOpusTags(file, out);
+        break;
+    case formats::ContentKind::oggFlac:
+        known = readOggFlacTags(file, out);
         break;
     case formats::ContentKind::mp4:
         known = readMp4FileTags(file, out);

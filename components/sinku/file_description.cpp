@@ -7,9 +7,11 @@
 #include "components/sinku/format_text.h"
 #include "formats/aiff.h"
 #include "formats/content_kind.h"
+#include "formats/flac_length.h"
 #include "formats/flac_meta.h"
 #include "formats/mp4.h"
 #include "formats/mpeg_audio.h"
+#include "formats/ogg_flac.h"
 #include "formats/ogg_opus.h"
 #include "formats/ogg_vorbis.h"
 #include "formats/riff_mp3.h"
@@ -73,8 +75,18 @@ bool describeFlac(ByteSource& file, FileDescription& out) {
     FlacInfo info;
     if (!readFlac(file, info, false)) return false;
     out.fileFormat = kFileFormatFlac;
-    out.seconds = info.seconds();
+    out.seconds = double(flacPlaySamples(file, info)) / info.streamInfo.sampleRate;
     uint64_t bits = averageBits(file.size() - info.audioOffset, out.seconds);
+    formatRatesText(info.streamInfo.sampleRate, bits, bits == 0, out.formatText, sizeof out.formatText);
+    return true;
+}
+
+bool describeOggFlac(ByteSource& file, FileDescription& out) {
+    OggFlacInfo info;
+    if (!readOggFlac(file, info, false)) return false;
+    out.fileFormat = kFileFormatFlac;
+    out.seconds = info.seconds();
+    uint64_t bits = averageBits(file.size(), out.seconds);
     formatRatesText(info.streamInfo.sampleRate, bits, bits == 0, out.formatText, sizeof out.formatText);
     return true;
 }
@@ -94,7 +106,10 @@ bool describeMp4(ByteSource& file, FileDescription& out) {
     Mp4Info info;
     if (!readMp4(file, info) || info.track.codec == Mp4Codec::unknown) return false;
     const Mp4AudioTrack& track = info.track;
-    out.fileFormat = track.codec == Mp4Codec::aac ? kFileFormatAac : kFileFormatAlac;
+    out.fileFormat = track.codec == Mp4Codec::aac    ? kFileFormatAac
+                     : track.codec == Mp4Codec::alac ? kFileFormatAlac
+                     : track.codec == Mp4Codec::flac ? kFileFormatFlac
+                                                     : kFileFormatOpus;
     out.seconds = info.seconds();
     uint64_t bits = averageBits(track.samples.totalBytes(), double(track.samples.totalDuration()) / track.timescale);
     formatRatesText(track.sampleRate ? track.sampleRate : track.timescale, bits, bits == 0, out.formatText,
@@ -106,7 +121,8 @@ bool describeWavpack(ByteSource& file, FileDescription& out) {
     WavpackInfo info;
     if (!readWavpack(file, info)) return false;
     out.fileFormat = kFileFormatWavpack;
-    out.seconds = info.seconds();
+    uint64_t samples = wavpackPlaySamples(file, info);
+    out.seconds = samples == kWavpackUnknownLength ? 0 : double(samples) / info.sampleRate;
     uint64_t bits = averageBits(file.size() - info.streamOffset, out.seconds);
     formatRatesText(info.sampleRate, bits, bits == 0, out.formatText, sizeof out.formatText);
     return true;
@@ -149,7 +165,15 @@ bool describeAny(ByteSource& file, FileDescription& out) {
     PcmStream pcm;
     switch (sniffContent(file)) {
     case ContentKind::wave:
-        return readWave(file, pcm) && describePcm(pcm, kFileFormatWave, out);
+        if (!readWave(file, pcm)) return false;
+        if (isMpegWave(pcm)) {
+            MpegStreamInfo info;
+            if (readMpegStream(file, pcm.dataOffset, pcm.dataOffset + pcm.dataSize, info) && describeMpeg(info, out)) {
+                out.fileFormat = kFileFormatWave;  // its tags are a WAVE file's
+                return true;
+            }
+        }
+        return describePcm(pcm, kFileFormatWave, out);
     case ContentKind::riffMp3: {
         RiffMp3 rmp3;
         MpegStreamInfo info;
@@ -171,6 +195,8 @@ bool describeAny(ByteSource& file, FileDescription& out) {
         return describeModule(file, out);
     case ContentKind::opus:
         return describeOpus(file, out);
+    case ContentKind::oggFlac:
+        return describeOggFlac(file, out);
     case ContentKind::mp4:
         return describeMp4(file, out);
     case ContentKind::wavpack:

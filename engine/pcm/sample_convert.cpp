@@ -29,7 +29,24 @@ int16_t floatTo16(double sample) {
     return narrowTo16(wide);
 }
 
+int16_t expandAlaw(uint8_t code) {
+    unsigned a = code ^ 0x55u, exponent = a >> 4 & 7, mantissa = a & 0xF;
+    int magnitude = exponent == 0 ? int(mantissa << 4 | 8) : int((mantissa << 4 | 0x108) << (exponent - 1));
+    return int16_t(a & 0x80 ? magnitude : -magnitude);
+}
+
+int16_t expandMulaw(uint8_t code) {
+    unsigned u = ~code & 0xFFu, exponent = u >> 4 & 7, mantissa = u & 0xF;
+    int magnitude = int((mantissa << 3 | 0x84) << exponent) - 0x84;
+    return int16_t(u & 0x80 ? -magnitude : magnitude);
+}
+
 void convertTo16(const uint8_t* in, size_t count, const SampleLayout& layout, int16_t* out) {
+    if (layout.companding != Companding::none) {
+        int16_t (*expand)(uint8_t) = layout.companding == Companding::aLaw ? expandAlaw : expandMulaw;
+        for (size_t i = 0; i < count; ++i) out[i] = expand(in[i]);
+        return;
+    }
     const unsigned bytes = layout.bytesPerSample;
     if (!layout.isFloat && bytes == 2 && !layout.bigEndian) {
         std::memcpy(out, in, count * 2);

@@ -8,12 +8,20 @@
 
 namespace engine {
 
+// G.711's two companded codings: a byte a sample standing for 13 or 14 bits.
+enum class Companding : uint8_t { none, aLaw, muLaw };
+
 struct SampleLayout {
     unsigned bytesPerSample = 2;  // 1 to 4 for integers, 4 or 8 for floats
     bool isFloat = false;
     bool bigEndian = false;
     bool isUnsigned = false;      // 8-bit WAVE
+    Companding companding = Companding::none;  // bytesPerSample 1
 };
+
+// One G.711 byte as the standard expands it, at 16 bits.
+int16_t expandAlaw(uint8_t code);
+int16_t expandMulaw(uint8_t code);
 
 // A sample scaled to the full signed 32-bit range, narrowed to 16 bits.
 inline int16_t narrowTo16(int32_t sample) {

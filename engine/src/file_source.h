@@ -17,6 +17,8 @@ public:
         : inner_(std::move(inner)), offset_(offset), length_(length) {}
     uint64_t size() const override;
     size_t read(uint64_t offset, void* buffer, size_t length) override;
+    // The source it was made over, given back.
+    std::unique_ptr<formats::ByteSource> release() { return std::move(inner_); }
 
 private:
     std::unique_ptr<formats::ByteSource> inner_;

@@ -73,10 +73,13 @@ public:
         if (mpg123_format(handle_, rate, channels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
             MPG123_OK)
             return false;
-        if (prescan && mpg123_scan(handle_) != MPG123_OK) return false;
+        // A frame count in the VBR header that the bytes cannot hold is measured, as the
+        // prescan measures every stream.
+        bool scan = prescan || !formats::mpegVbrCountBelievable(cursor_.source(), range.begin, range.end);
+        if (scan && mpg123_scan(handle_) != MPG123_OK) return false;
         off_t length = mpg123_length(handle_);
         // The scan counts frames of another rate at their own; they are delivered resampled.
-        if (prescan && length >= 0) {
+        if (scan && length >= 0) {
             formats::MpegSampleCount count = formats::countMpegSamples(cursor_.source(), range.begin, range.end, rate);
             length += off_t(std::llround(count.atRate)) - off_t(count.native);
         }
@@ -86,7 +89,7 @@ public:
                                                                        : BASS_CTYPE_STREAM_MP3;
         info_.origres = 0;
         info_.frames = length >= 0 ? uint64_t(length) : kUnknownLength;
-        exactLength_ = prescan && length >= 0;
+        exactLength_ = scan && length >= 0;
         return true;
     }
 
@@ -147,8 +150,8 @@ private:
 // signature names a format of the plug-ins, whose coded bytes can look like frames.
 bool probeMpeg(formats::ContentKind kind) {
     using formats::ContentKind;
-    return kind != ContentKind::module && kind != ContentKind::opus && kind != ContentKind::mp4 &&
-           kind != ContentKind::wavpack;
+    return kind != ContentKind::module && kind != ContentKind::opus && kind != ContentKind::oggFlac &&
+           kind != ContentKind::mp4 && kind != ContentKind::wavpack;
 }
 
 std::unique_ptr<Decoder> openMpeg(SourcePtr& source, DWORD flags) {

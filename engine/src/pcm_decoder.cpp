@@ -18,6 +18,9 @@ public:
         layout_.isFloat = stream.formatTag == formats::kWaveFormatFloat;
         layout_.bigEndian = stream.bigEndian;
         layout_.isUnsigned = stream.unsignedSamples;
+        layout_.companding = stream.formatTag == formats::kWaveFormatAlaw    ? Companding::aLaw
+                             : stream.formatTag == formats::kWaveFormatMulaw ? Companding::muLaw
+                                                                             : Companding::none;
         info_.rate = stream.sampleRate;
         info_.channels = stream.channels;
         info_.ctype = ctype;
@@ -64,7 +67,9 @@ private:
 }  // namespace
 
 bool isPlainPcm(const formats::PcmStream& stream) {
-    return stream.formatTag == formats::kWaveFormatPcm || stream.formatTag == formats::kWaveFormatFloat;
+    using namespace formats;
+    return stream.formatTag == kWaveFormatPcm || stream.formatTag == kWaveFormatFloat ||
+           stream.formatTag == kWaveFormatAlaw || stream.formatTag == kWaveFormatMulaw;
 }
 
 std::unique_ptr<Decoder> makePcmDecoder(SourcePtr& source, const formats::PcmStream& stream,

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// PCM or IEEE float samples, which the library reads itself.
+// PCM, IEEE float and G.711 samples, which the library reads itself.
 bool isPlainPcm(const formats::PcmStream& stream);
 std::unique_ptr<Decoder> makePcmDecoder(SourcePtr& source, const formats::PcmStream& stream,
                                         uint32_t ctype);

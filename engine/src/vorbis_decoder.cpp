@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bass.h"
+#include "formats/ogg_vorbis.h"
 #include "src/file_source.h"
 #include "src/stream_readers.h"
 
@@ -56,6 +57,14 @@ public:
                 break;
             frames += uint64_t(linkFrames);
             ++playableLinks_;
+        }
+        // A last granule the file cannot hold is damage: the last page that it can is taken.
+        if (frames > formats::vorbisSamplesHeld(cursor_.size())) {
+            formats::OggVorbisInfo measured;
+            frames = formats::readOggVorbis(cursor_.source(), measured, false) &&
+                             measured.lastGranule > measured.firstGranule
+                         ? measured.lastGranule - measured.firstGranule
+                         : kUnknownLength;
         }
         info_.frames = frames;
         return playableLinks_ > 0 && decodeFirst();

@@ -73,6 +73,8 @@ TEST(Aiff, SampleCodings) {
         {"AIFC", "fl32", 32, 3, 32, true, false},
         {"AIFC", "FL32", 32, 3, 32, true, false},
         {"AIFC", "fl64", 64, 3, 64, true, false},
+        {"AIFC", "alaw", 16, 6, 8, true, false},  // G.711: a byte whatever the size says
+        {"AIFC", "ulaw", 16, 7, 8, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + (c.type ? c.type : "") + " " + std::to_string(c.bits));

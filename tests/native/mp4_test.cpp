@@ -436,3 +436,65 @@ TEST(Mp4, TagsOfAMovieWhoseMediaDataIsGone) {
     Mp4Tags tags;
     EXPECT_FALSE(readMp4MovieTags(source, tags));
 }
+
+TEST(Mp4, TimesThePacketsCannotPlayAreReplacedByThePackets) {
+    // A timescale of 1, and a delta of 2^31: each AAC packet is 1024 frames, the edit goes.
+    Table deltas = aacTable(20);
+    deltas.times = {{20, 0x80000000u}};
+    const std::vector<uint8_t> cases[] = {
+        movie({mvhd(1000), track("soun", 1, audioEntry("mp4a", 2, 44100, esds(kStereoLc)), aacTable(20),
+                                 editList(1000, 5))}),
+        movie({mvhd(1000), track("soun", 44100, audioEntry("mp4a", 2, 44100, esds(kStereoLc)), deltas)}),
+    };
+    for (const std::vector<uint8_t>& bytes : cases) {
+        Mp4Info info;
+        ASSERT_TRUE(read(bytes, info));
+        EXPECT_EQ(info.track.timescale, 44100u);
+        EXPECT_EQ(info.track.samples.totalDuration(), 20u * 1024);
+        EXPECT_EQ(info.track.samples.startTime(7), 7u * 1024);
+        EXPECT_FALSE(info.track.edit.present);
+        EXPECT_DOUBLE_EQ(info.seconds(), 20 * 1024 / 44100.0);
+    }
+}
+
+TEST(Mp4, FragmentsAddTheirSamples) {
+    // An empty sample table, the movie's defaults in trex, two fragments of runs.
+    Bytes trex;
+    trex.u32be(1).u32be(1).u32be(1024).u32be(10).u32be(0);
+    Bytes tkhd;
+    tkhd.u32be(0).u32be(0).u32be(1).zeros(8);
+    Bytes trak = track("soun", 44100, audioEntry("mp4a", 2, 44100, esds(kStereoLc)), Table());
+    // The track id goes in a tkhd at the front of the trak.
+    Bytes withId = box("trak", join({fullBox("tkhd", 0, tkhd), Bytes{std::vector<uint8_t>(trak.v.begin() + 8, trak.v.end())}}));
+    Bytes ftyp;
+    ftyp.tag("iso5").u32be(0).tag("isom");
+    Bytes file = join({box("ftyp", ftyp), box("moov", join({mvhd(1000), withId, box("mvex", fullBox("trex", 0, trex))}))});
+    // A moof of one traf (tfhd: track 1, the rest from trex; trun: a data offset, and sizes
+    // when asked for), then its mdat.
+    auto fragment = [&](uint32_t samples, bool sizes) {
+        size_t moofAt = file.size();
+        Bytes tfhd, trun, data;
+        tfhd.u32be(1);
+        const uint32_t flags = 0x1 | (sizes ? 0x200 : 0);
+        const size_t trunSize = 12 + 8 + (sizes ? 4 * samples : 0);
+        const uint32_t dataOffset = uint32_t(8 + 8 + 16 + trunSize + 8);  // moof, traf, tfhd, trun, mdat header
+        trun.u8(0).u8(0).u8(uint8_t(flags >> 8)).u8(uint8_t(flags)).u32be(samples).u32be(dataOffset);
+        for (uint32_t i = 0; sizes && i < samples; ++i) trun.u32be(12);
+        file.append(box("moof", box("traf", join({fullBox("tfhd", 0, tfhd), box("trun", trun)}))).v);
+        file.append(box("mdat", filled(samples * (sizes ? 12 : 10), 0x5A)).v);
+        return moofAt;
+    };
+    size_t first = fragment(5, false);
+    fragment(3, true);
+    Mp4Info info;
+    ASSERT_TRUE(read(file.v, info));
+    const Mp4SampleTable& samples = info.track.samples;
+    ASSERT_EQ(samples.count(), 8u);
+    EXPECT_EQ(samples[0].size, 10u);
+    EXPECT_EQ(samples[5].size, 12u);
+    EXPECT_EQ(file.v[size_t(samples[0].offset)], 0x5A);
+    EXPECT_GT(samples[0].offset, first);
+    EXPECT_EQ(samples[6].offset, samples[5].offset + 12);
+    EXPECT_EQ(samples.totalDuration(), 8u * 1024);
+    EXPECT_EQ(samples.startTime(6), 6u * 1024);
+}

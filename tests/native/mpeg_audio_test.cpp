@@ -120,12 +120,25 @@ TEST(MpegAudio, XingFrameCountLessTheEncoderDelayAndPadding) {
 }
 
 TEST(MpegAudio, AFrameCountTheBytesCannotHoldIsNotBelieved) {
-    Bytes file = mpeg_test::frame(k128);
-    std::memcpy(&file[36], "Xing", 4);
-    mpeg_test::putBe32(file, 40, 0x1);
-    mpeg_test::putBe32(file, 44, 0xFFFFFFFF);
-    append(file, mpeg_test::frames(k128, 100));
-    EXPECT_NEAR(read(file).seconds, 100 * 1152 / 44100.0, 1152 / 44100.0);
+    // Too many for the lowest bit rate, or too few for the highest: the frames are counted.
+    for (uint32_t count : {0xFFFFFFFFu, 2u}) {
+        SCOPED_TRACE(count);
+        Bytes file = mpeg_test::frame(k128);
+        std::memcpy(&file[36], "Xing", 4);
+        mpeg_test::putBe32(file, 40, 0x1);
+        mpeg_test::putBe32(file, 44, count);
+        append(file, mpeg_test::frames(k128, 100));
+        EXPECT_NEAR(read(file).seconds, 100 * 1152 / 44100.0, 1152 / 44100.0);
+        formats::MemorySource source(formats::ByteView(file.data(), file.size()));
+        EXPECT_FALSE(mpegVbrCountBelievable(source, 0, file.size()));
+    }
+    Bytes right = mpeg_test::frame(k128);
+    std::memcpy(&right[36], "Xing", 4);
+    mpeg_test::putBe32(right, 40, 0x1);
+    mpeg_test::putBe32(right, 44, 100);
+    append(right, mpeg_test::frames(k128, 100));
+    formats::MemorySource source(formats::ByteView(right.data(), right.size()));
+    EXPECT_TRUE(mpegVbrCountBelievable(source, 0, right.size()));
 }
 
 TEST(MpegAudio, SamplesOfJoinedStreamsCountedAtOneRate) {

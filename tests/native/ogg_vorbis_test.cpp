@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/ogg.h"
+#include "formats/ogg_flac.h"
 #include "formats/ogg_vorbis.h"
 #include "iff_builder.h"
 
@@ -118,6 +119,10 @@ TEST(Ogg, DamagedPagesAreNotTrusted) {
     // A file cut inside the last page likewise.
     MemorySource cut(ByteView(file.data(), secondPage + 20));
     EXPECT_EQ(findLastGranule(cut, 1), 0u);
+    // A granule past what the file can hold is passed over for the page before.
+    MemorySource whole(ByteView(file.data(), file.size()));
+    EXPECT_EQ(findLastGranule(whole, 1, 499), 0u);
+    EXPECT_EQ(findLastGranule(whole, 1, 500), 500u);
     // The first page must open a stream.
     auto noStart = oggFile({{0, 0, 1, {10}, filled(10)}});
     MemorySource noStartSource(ByteView(noStart.data(), noStart.size()));
@@ -192,4 +197,50 @@ TEST(VorbisComments, CutShortOrLying) {
     Bytes vendor;
     vendor.u32le(1000).text("abc");
     EXPECT_FALSE(parseVorbisComments(ByteView(vendor.v.data(), vendor.size()), out));
+}
+
+TEST(OggFlac, StreamInfoCommentsAndTheLastGranule) {
+    // The mapping's first packet: 0x7F "FLAC", version 1.0, one header packet, "fLaC" and
+    // STREAMINFO (44.1 kHz stereo 16 bits, the count given).
+    auto first = [](uint64_t total) {
+        uint64_t packed = uint64_t(44100) << 44 | uint64_t(1) << 41 | uint64_t(15) << 36 | total;
+        Bytes b;
+        b.u8(0x7F).text("FLAC").u8(1).u8(0).u16be(1).text("fLaC").u8(0).u8(0).u8(0).u8(34);
+        b.u16be(4096).u16be(4096).zeros(6).u32be(uint32_t(packed >> 32)).u32be(uint32_t(packed)).zeros(16);
+        return b;
+    };
+    Bytes commentBlock;
+    commentBlock.u8(0x84).u8(0).u8(0).u8(30).append(comments("v", {"TITLE=Song"}).v);
+    auto file = [&](uint64_t total, uint64_t lastGranule) {
+        Bytes head = first(total);
+        return oggFile({{kOggFirstPage, 0, 5, {uint8_t(head.size())}, head},
+                        {0, 0, 5, {uint8_t(commentBlock.size())}, commentBlock},
+                        {0, 4096, 5, {200}, filled(200)},
+                        {kOggLastPage, lastGranule, 5, {100}, filled(100)}});
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint64_t samples;
+    } cases[] = {
+        {"the stream information's count", file(6000, 7000), 6000},
+        {"none: the last granule", file(0, 7000), 7000},
+        {"none, and a granule past the bytes: the page before", file(0, uint64_t(1) << 60), 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemorySource source(ByteView(c.bytes.data(), c.bytes.size()));
+        EXPECT_TRUE(probeOggFlac(ByteView(c.bytes.data(), c.bytes.size())));
+        OggFlacInfo info;
+        ASSERT_TRUE(readOggFlac(source, info, true));
+        EXPECT_EQ(info.streamInfo.sampleRate, 44100u);
+        EXPECT_EQ(info.streamInfo.channels, 2);
+        EXPECT_EQ(info.samples, c.samples);
+        ASSERT_TRUE(info.hasComments);
+        EXPECT_EQ(info.comments.entries.at(0), "TITLE=Song");
+    }
+    auto vorbis = vorbisFile(1, 1000, Bytes().text(std::string("\x03vorbis", 7)));
+    MemorySource source(ByteView(vorbis.data(), vorbis.size()));
+    OggFlacInfo info;
+    EXPECT_FALSE(readOggFlac(source, info, false));
 }

@@ -152,3 +152,43 @@ TEST(Wave, Probe) {
     auto rmp3 = riffFile("RMP3", {});
     EXPECT_FALSE(probeWave(ByteView(rmp3.data(), rmp3.size())));
 }
+
+TEST(Wave, Rf64SizesComeFromItsDs64Chunk) {
+    Bytes samples = filled(4000, 0x11);
+    Bytes ds64;
+    ds64.u64le(0).u64le(samples.size()).u64le(1000).u32le(0);
+    Bytes file;
+    file.tag("RF64").u32le(0xFFFFFFFFu).tag("WAVE").append(riffChunk("ds64", ds64).v)
+        .append(riffChunk("fmt ", waveFmt(kWaveFormatPcm, 2, 44100, 16)).v)
+        .append(riffChunk("data", samples, 0xFFFFFFFFu).v).append(riffChunk("LIST", filled(20)).v);
+    EXPECT_TRUE(probeWave(ByteView(file.v.data(), file.size())));
+    PcmStream stream;
+    ASSERT_TRUE(read(file.v, stream));
+    EXPECT_EQ(stream.dataSize, samples.size());
+    EXPECT_EQ(stream.frames(), 1000u);
+}
+
+TEST(Wave, AFactCountTheDataCannotHoldIsDropped) {
+    Bytes fmt = waveFmt(0x11, 1, 15, 4);  // IMA ADPCM's tag at 15 Hz
+    for (uint32_t count : {2000u, 0xFFFFFFFFu}) {
+        Bytes fact;
+        fact.u32le(count);
+        std::vector<uint8_t> file =
+            riffFile("WAVE", {riffChunk("fmt ", fmt), riffChunk("fact", fact), riffChunk("data", filled(1024))});
+        PcmStream stream;
+        ASSERT_TRUE(read(file, stream));
+        EXPECT_EQ(stream.factFrames, count == 2000u ? 2000u : 0u);
+    }
+}
+
+TEST(Wave, G711IsOneByteASample) {
+    for (uint16_t tag : {kWaveFormatAlaw, kWaveFormatMulaw}) {
+        std::vector<uint8_t> file =
+            riffFile("WAVE", {riffChunk("fmt ", waveFmt(tag, 2, 8000, 8)), riffChunk("data", filled(1000))});
+        PcmStream stream;
+        ASSERT_TRUE(read(file, stream));
+        EXPECT_EQ(stream.formatTag, tag);
+        EXPECT_EQ(stream.bitsPerSample, 8);
+        EXPECT_EQ(stream.frames(), 500u);
+    }
+}

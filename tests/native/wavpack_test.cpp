@@ -62,6 +62,9 @@ TEST(Wavpack, TheFormatOfTheFirstBlockWithAudio) {
     rate96k.u8(0x00).u8(0x77).u8(0x01);  // 96,000
     Bytes sixChannels;
     sixChannels.u8(6).u8(0x3F);
+    Bytes dsd64, dsd128;  // the DSD block's rate shift, then its coded bits
+    dsd64.u8(2).u8(1).zeros(6);
+    dsd128.u8(3).u8(1).zeros(6);
     Bytes id3;
     id3.tag("ID3").u8(4).u8(0).u8(0).u8(0).u8(0).u8(0).u8(4).zeros(4);
     struct Case {
@@ -88,7 +91,10 @@ TEST(Wavpack, TheFormatOfTheFirstBlockWithAudio) {
              return b.append(block(1 | rateIndex(9), 44100, 100).v);
          }(), true, 44100, 2, 2, false, false, 1.0},
         {"an unknown length", block(1 | rateIndex(9), 0xFFFFFFFFu, 100), true, 44100, 2, 2, false, false, 0.0},
-        {"DSD", block(1 | kDsd | rateIndex(9), 44100, 100), false, 0, 0, 0, false, false, 0},
+        {"DSD64, decimated to 24 bits at its byte rate", block(kDsd | rateIndex(12), 352800, 100, {{0x0E, dsd64}}),
+         true, 352800, 2, 3, false, false, 1.0},
+        {"DSD128, past the mixer's rate", block(kDsd | rateIndex(12), 705600, 100, {{0x0E, dsd128}}), false, 0, 0, 0,
+         false, false, 0},
         {"no rate", block(1 | rateIndex(15), 44100, 100), false, 0, 0, 0, false, false, 0},
         {"no block", Bytes().text("RIFF").zeros(40), false, 0, 0, 0, false, false, 0},
     };
@@ -105,4 +111,40 @@ TEST(Wavpack, TheFormatOfTheFirstBlockWithAudio) {
         MemorySource source(ByteView(c.bytes.v.data(), c.bytes.size()));
         EXPECT_EQ(int(sniffContent(source)), int(ContentKind::wavpack)) << c.what;
     }
+}
+
+TEST(Wavpack, TheLengthIsWhereTheLastBlockEnds) {
+    // Three blocks of 1000 samples; the first header's total is right, cut, or has a
+    // damaged high byte.
+    auto file = [](uint64_t total, unsigned blocks) {
+        Bytes all;
+        for (unsigned i = 0; i < blocks; ++i) {
+            Bytes b = block(1 | rateIndex(9), total, 1000, {{0x0A, filled(300, 0x33)}});
+            b.v[16] = uint8_t(i * 1000);
+            b.v[17] = uint8_t(i * 1000 >> 8);
+            all.append(b.v);
+        }
+        return all;
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"whole", file(3000, 3)},
+        {"a high byte of 1", file((uint64_t(1) << 32) + 3000, 3)},
+        {"an unknown total", file(0xFFFFFFFFu, 3)},
+    };
+    for (const auto& c : cases) {
+        WavpackInfo info;
+        ASSERT_TRUE(read(c.bytes, info)) << c.what;
+        MemorySource source(ByteView(c.bytes.v.data(), c.bytes.size()));
+        EXPECT_EQ(wavpackPlaySamples(source, info), 3000u) << c.what;
+    }
+    // Cut inside the last block: the blocks that are whole.
+    Bytes cut = file(3000, 3);
+    cut.v.resize(cut.size() - 100);
+    WavpackInfo info;
+    ASSERT_TRUE(read(cut, info));
+    MemorySource source(ByteView(cut.v.data(), cut.size()));
+    EXPECT_EQ(wavpackPlaySamples(source, info), 2000u);
 }

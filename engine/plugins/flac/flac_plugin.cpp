@@ -1,5 +1,7 @@
-// The FLAC plug-in: native FLAC files of 8 to 32 bits through libFLAC, as 16-bit samples,
-// with the exact length from the stream information and sample-exact seeking.
+// The FLAC plug-in: native FLAC files and FLAC in Ogg, of 8 to 32 bits, through libFLAC,
+// as 16-bit samples, with sample-exact seeking and the length from the stream information,
+// or measured from the last frames (or granule) where that has none or one the file
+// cannot hold.
 #include <FLAC/stream_decoder.h>
 
 #include <cstring>
@@ -8,6 +10,8 @@
 
 #include "bass.h"
 #include "common/plugin_source.h"
+#include "formats/flac_length.h"
+#include "formats/ogg_flac.h"
 #include "formats/sample_limits.h"
 #include "pcm/sample_convert.h"
 #include "src/all_bits.h"
@@ -17,12 +21,12 @@ namespace {
 constexpr DWORD kFlacCtype = 0x10900;
 constexpr unsigned kMaxChannels = 8;
 
-const BASS_PLUGINFORM kFormats[] = {{kFlacCtype, "FLAC", "*.flac;*.fla"}};
+const BASS_PLUGINFORM kFormats[] = {{kFlacCtype, "FLAC", "*.flac;*.fla;*.oga"}};
 const BASS_PLUGININFO kInfo = {0x02030000, 1, kFormats};
 
 class FlacSource final : public plugin::PluginSource {
 public:
-    explicit FlacSource(const BASS_FILE_ACCESS& file) : file_(file) {}
+    FlacSource(const BASS_FILE_ACCESS& file, bool inOgg) : file_(file), inOgg_(inOgg) {}
     ~FlacSource() override {
         if (decoder_) FLAC__stream_decoder_delete(decoder_);
     }
@@ -45,17 +49,19 @@ private:
     static void onError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {
         // A damaged frame is skipped by libFLAC; the stream goes on after it.
     }
+    // The believable length (formats/), or all bits when it cannot be told.
+    QWORD playSamples();
     void dropPending() {
         pending_.clear();
         pendingOffset_ = 0;
     }
 
     plugin::FileCursor file_;
+    bool inOgg_;
     FLAC__StreamDecoder* decoder_ = nullptr;
     unsigned channels_ = 0;
     unsigned bits_ = 0;
     unsigned rate_ = 0;
-    QWORD totalFrames_ = 0;
     bool failed_ = false;        // a frame that does not fit the stream's format
     bool atEnd_ = false;
     std::vector<int16_t> pending_;  // decoded, not yet delivered
@@ -120,14 +126,14 @@ void FlacSource::onMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetada
     s.channels_ = metadata->data.stream_info.channels;
     s.bits_ = metadata->data.stream_info.bits_per_sample;
     s.rate_ = metadata->data.stream_info.sample_rate;
-    s.totalFrames_ = metadata->data.stream_info.total_samples;
 }
 
 bool FlacSource::open() {
     decoder_ = FLAC__stream_decoder_new();
+    auto init = inOgg_ ? FLAC__stream_decoder_init_ogg_stream : FLAC__stream_decoder_init_stream;
     bool ok = decoder_ &&
-              FLAC__stream_decoder_init_stream(decoder_, onRead, onSeek, onTell, onLength, onEof, onWrite, onMetadata,
-                                               onError, this) == FLAC__STREAM_DECODER_INIT_STATUS_OK &&
+              init(decoder_, onRead, onSeek, onTell, onLength, onEof, onWrite, onMetadata, onError, this) ==
+                  FLAC__STREAM_DECODER_INIT_STATUS_OK &&
               FLAC__stream_decoder_process_until_end_of_metadata(decoder_) && channels_ >= 1 &&
               channels_ <= kMaxChannels && bits_ >= 4 && bits_ <= 32 && rate_ > 0 &&
               rate_ <= formats::kMaxSampleRate;
@@ -136,10 +142,22 @@ bool FlacSource::open() {
     format.chans = channels_;
     format.ctype = kFlacCtype;
     format.origres = bits_;
-    // The stream information's count is the length announced; a block without one leaves
-    // the length unknown.
-    format.frames = totalFrames_ ? totalFrames_ : kAllBits<QWORD>;
+    // The stream information's count when the file can hold it, else the end of its
+    // last frame; unknown when neither can be told.
+    format.frames = playSamples();
     return true;
+}
+
+QWORD FlacSource::playSamples() {
+    QWORD frames = 0;
+    if (inOgg_) {
+        formats::OggFlacInfo info;
+        if (formats::readOggFlac(file_.source(), info, false)) frames = info.samples;
+    } else {
+        formats::FlacInfo info;
+        if (formats::readFlac(file_.source(), info, false)) frames = formats::flacPlaySamples(file_.source(), info);
+    }
+    return frames ? frames : kAllBits<QWORD>;
 }
 
 DWORD FlacSource::decode(short* out, DWORD frames) {
@@ -176,6 +194,13 @@ bool FlacSource::moveTo(QWORD frame) {
     return true;
 }
 
+// An Ogg stream whose first packet is FLAC's.
+bool isOggFlac(const BASS_FILE_ACCESS& file) {
+    unsigned char head[64];
+    DWORD got = file.read(file.file, 0, head, sizeof head);
+    return formats::probeOggFlac(formats::ByteView(head, got));
+}
+
 bool hasFlacMagic(const BASS_FILE_ACCESS& file) {
     // "fLaC", perhaps after an ID3v2 tag that some tools put in front.
     unsigned char head[10];
@@ -191,8 +216,9 @@ bool hasFlacMagic(const BASS_FILE_ACCESS& file) {
 }
 
 std::unique_ptr<plugin::PluginSource> openFlac(const BASS_FILE_ACCESS& file, DWORD) {
-    if (!hasFlacMagic(file)) return nullptr;
-    auto source = std::make_unique<FlacSource>(file);
+    bool inOgg = isOggFlac(file);
+    if (!inOgg && !hasFlacMagic(file)) return nullptr;
+    auto source = std::make_unique<FlacSource>(file, inOgg);
     if (!source->open()) return nullptr;
     return source;
 }

@@ -61,8 +61,13 @@ bool AvDecoder::open(formats::Mp4Codec codec, const std::vector<uint8_t>& config
     // Damaged files are the caller's business; the library would write to stderr.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-    const AVCodec* decoder = avcodec_find_decoder(codec == formats::Mp4Codec::aac ? AV_CODEC_ID_AAC : AV_CODEC_ID_ALAC);
-    if (!decoder || codec == formats::Mp4Codec::unknown || config.empty()) return false;
+    const AVCodecID id = codec == formats::Mp4Codec::aac    ? AV_CODEC_ID_AAC
+                         : codec == formats::Mp4Codec::alac ? AV_CODEC_ID_ALAC
+                         : codec == formats::Mp4Codec::flac ? AV_CODEC_ID_FLAC
+                         : codec == formats::Mp4Codec::opus ? AV_CODEC_ID_OPUS
+                                                            : AV_CODEC_ID_NONE;
+    const AVCodec* decoder = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
+    if (!decoder || config.empty()) return false;
     context_ = avcodec_alloc_context3(decoder);
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();

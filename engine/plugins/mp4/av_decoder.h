@@ -1,4 +1,4 @@
-// One libavcodec audio decoder (AAC or Apple Lossless): coded packets in, frames of
+// One libavcodec audio decoder (AAC, Apple Lossless, FLAC or Opus): coded packets in, frames of
 // 16-bit interleaved samples out, each with the media time of its first sample.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The MP4 plug-in: AAC and Apple Lossless in MP4 files (.m4a, .m4b; not .mp4, which
-// would list video files in the explorer), read by our own MP4 reader and decoded by
+// The MP4 plug-in: AAC, Apple Lossless, FLAC and Opus in MP4 files (.m4a, .m4b; not .mp4,
+// which would list video files in the explorer), read by our own MP4 reader and decoded by
 // libavcodec. Gapless: only the part of the track that the edit list (or the iTunes
 // gapless note) says is heard is delivered, so the encoder's delay and padding never
 // reach the output; seeking is exact to the sample, decoding from a packet or two
@@ -17,15 +17,42 @@ namespace {
 
 constexpr DWORD kAacCtype = 0x10B00;
 constexpr DWORD kAlacCtype = 0x10E00;
+constexpr DWORD kFlacCtype = 0x10B10;
+constexpr DWORD kOpusCtype = 0x10B11;
 constexpr uint32_t kMaxChannels = 8;
 // AAC frames overlap their neighbours by half; SBR's filters reach a little further.
 constexpr size_t kAacPreroll = 2;
+// Opus converges within 80 ms of a seek: four packets of the usual 20 ms.
+constexpr size_t kOpusPreroll = 4;
 // Packets decoded at open before the decoder must have named its output format.
 constexpr size_t kFormatProbePackets = 16;
 
-// The second row names Apple Lossless's code, so that its streams show their own name.
-const BASS_PLUGINFORM kFormats[] = {{kAacCtype, "AAC", "*.m4a;*.m4b"}, {kAlacCtype, "Apple Lossless", "*.m4a"}};
-const BASS_PLUGININFO kInfo = {0x02030000, 2, kFormats};
+// The rows after the first name the other codecs' codes, so that their streams show their
+// own names.
+const BASS_PLUGINFORM kFormats[] = {{kAacCtype, "AAC", "*.m4a;*.m4b"},
+                                    {kAlacCtype, "Apple Lossless", "*.m4a"},
+                                    {kFlacCtype, "FLAC (MP4)", "*.m4a"},
+                                    {kOpusCtype, "Opus (MP4)", "*.m4a"}};
+const BASS_PLUGININFO kInfo = {0x02030000, 4, kFormats};
+
+struct CodecTraits {
+    DWORD ctype;
+    size_t preroll;
+    bool lossless;
+};
+
+CodecTraits traitsOf(formats::Mp4Codec codec) {
+    switch (codec) {
+    case formats::Mp4Codec::alac:
+        return {kAlacCtype, 0, true};
+    case formats::Mp4Codec::flac:
+        return {kFlacCtype, 0, true};
+    case formats::Mp4Codec::opus:
+        return {kOpusCtype, kOpusPreroll, false};
+    default:
+        return {kAacCtype, kAacPreroll, false};
+    }
+}
 
 class Mp4Source final : public plugin::PluginSource {
 public:
@@ -44,13 +71,13 @@ public:
         channels_ = first.channels;
         formats::Mp4PlaySpan span = info_.playSpan();
         spanStart_ = toOutput(span.start);
-        const bool aac = info_.track.codec == formats::Mp4Codec::aac;
+        const CodecTraits traits = traitsOf(info_.track.codec);
         format.freq = rate_;
         format.chans = channels_;
-        format.ctype = aac ? kAacCtype : kAlacCtype;
-        format.origres = aac ? 0 : info_.track.bitsPerSample;
+        format.ctype = traits.ctype;
+        format.origres = traits.lossless ? info_.track.bitsPerSample : 0;
         format.frames = toOutput(span.start + span.length) - spanStart_;
-        preroll_ = aac ? kAacPreroll : 0;
+        preroll_ = traits.preroll;
         return format.frames > 0 && moveTo(0);
     }
 

@@ -12,6 +12,7 @@
 #include "common/plugin_source.h"
 #include "formats/ogg_opus.h"
 #include "pcm/sample_convert.h"
+#include "src/all_bits.h"
 
 namespace {
 
@@ -72,6 +73,13 @@ public:
         format.chans = DWORD(channels_);
         format.ctype = kOpusCtype;
         format.origres = 0;
+        // A last granule the file cannot hold is damage: the last page that it can is taken.
+        if (frames > formats::opusSamplesHeld(cursor_.size())) {
+            formats::OggOpusInfo measured;
+            frames = formats::readOggOpus(cursor_.source(), measured, false) && measured.seconds() > 0
+                         ? measured.lastGranule - measured.head.preSkip
+                         : kAllBits<QWORD>;
+        }
         format.frames = frames;
         return true;
     }

@@ -1,7 +1,8 @@
 // The WavPack plug-in: lossless and hybrid WavPack files of 8 to 32 bits, integer or
-// float, through libwavpack, with the exact length of the block headers and
-// sample-exact seeking. A hybrid file plays its lossy part: a correction file beside it
-// is not looked for, since the library hands plug-ins the one file it opened.
+// float, and DSD decimated to 24-bit PCM, through libwavpack, with the length where the
+// last block ends and sample-exact seeking. A hybrid file plays its lossy part: a
+// correction file beside it is not looked for, since the library hands plug-ins the one
+// file it opened.
 #include <wavpack/wavpack.h>
 
 #include <cstdio>
@@ -49,9 +50,10 @@ public:
         if (context_) WavpackCloseFile(context_);
     }
 
-    bool open() {
+    bool open(const formats::WavpackInfo& info) {
         char error[80] = {};
-        context_ = WavpackOpenFileInputEx64(&kReader, &cursor_, nullptr, error, OPEN_NORMALIZE, 0);
+        // DSD comes as 24-bit PCM at an eighth of its bit rate.
+        context_ = WavpackOpenFileInputEx64(&kReader, &cursor_, nullptr, error, OPEN_NORMALIZE | OPEN_DSD_AS_PCM, 0);
         if (!context_) return false;
         channels_ = WavpackGetNumChannels(context_);
         bytesPerSample_ = WavpackGetBytesPerSample(context_);
@@ -65,6 +67,9 @@ public:
         format.chans = DWORD(channels_);
         format.ctype = kWavpackCtype;
         format.origres = DWORD(WavpackGetBitsPerSample(context_));
+        // The header's count only where no last block tells the end.
+        uint64_t measured = formats::wavpackPlaySamples(cursor_.source(), info);
+        if (measured != formats::kWavpackUnknownLength) frames = int64_t(measured);
         format.frames = frames < 0 ? kAllBits<QWORD> : QWORD(frames);
         return true;
     }
@@ -115,7 +120,7 @@ std::unique_ptr<plugin::PluginSource> openWavpack(const BASS_FILE_ACCESS& file, 
     formats::WavpackInfo info;
     if (!formats::readWavpack(access, info)) return nullptr;
     auto source = std::make_unique<WavpackSource>(file);
-    if (!source->open()) return nullptr;
+    if (!source->open(info)) return nullptr;
     return source;
 }
 

@@ -1,4 +1,4 @@
-// seeds: sinku_*.aiff sinku_*.aifc
+// seeds: sinku_*.aiff sinku_*.aifc containers_*.aifc
 // The AIFF reader over arbitrary bytes: whatever it accepts must describe samples that lie
 // inside the file in whole frames.
 #include "formats/aiff.h"

@@ -1,5 +1,6 @@
-// seeds: sinku_*.flac
+// seeds: sinku_*.flac lengths_*.flac
 // FLAC metadata over arbitrary bytes.
+#include "formats/flac_length.h"
 #include "formats/flac_meta.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -13,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t total = info.comments.vendor.size();
         for (const auto& entry : info.comments.entries) total += entry.size();
         if (total > size) __builtin_trap();
+        if (formats::flacPlaySamples(source, info) > formats::flacSamplesHeld(info.streamInfo, size))
+            __builtin_trap();
     }
     return 0;
 }

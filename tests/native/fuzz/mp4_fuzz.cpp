@@ -1,4 +1,4 @@
-// seeds: engine_*.m4a sinku_*.m4a mp3infp_*.m4a
+// seeds: engine_*.m4a sinku_*.m4a mp3infp_*.m4a lengths_*.m4a containers_*.m4a
 // MP4 boxes, sample tables, edits and tags over arbitrary bytes: every sample the table
 // keeps lies inside the file, and the heard span inside the track.
 #include "formats/mp4.h"

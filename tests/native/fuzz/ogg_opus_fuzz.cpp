@@ -1,4 +1,4 @@
-// seeds: engine_*.opus sinku_*.opus mp3infp_*.opus
+// seeds: engine_*.opus sinku_*.opus mp3infp_*.opus lengths_*.opus
 // The Ogg Opus headers over arbitrary bytes.
 #include "formats/ogg_opus.h"
 

@@ -1,4 +1,4 @@
-// seeds: sinku_*.ogg
+// seeds: sinku_*.ogg lengths_*.ogg containers_*.oga
 // Ogg pages and the Vorbis headers over arbitrary bytes.
 #include "formats/ogg.h"
 #include "formats/ogg_vorbis.h"

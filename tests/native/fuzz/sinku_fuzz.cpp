@@ -1,4 +1,4 @@
-// seeds: sinku_*.* engine_*.wav engine_*.mp? engine_*.ogg engine_*.flac engine_*.aif? engine_song.* player_*.*
+// seeds: sinku_*.* engine_*.wav engine_*.mp? engine_*.ogg engine_*.flac engine_*.aif? engine_song.* player_*.* lengths_*.* containers_*.*
 // The file-information library's description of any bytes, as its entry points give it:
 // a format it knows, a rates text that ends inside its field, and a length it can show.
 #include <cmath>

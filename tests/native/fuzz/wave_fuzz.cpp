@@ -1,4 +1,4 @@
-// seeds: sinku_*.wav
+// seeds: sinku_*.wav lengths_*.wav containers_*.wav
 // The WAVE reader over arbitrary bytes: whatever it accepts must describe samples that lie
 // inside the file in whole frames.
 #include "formats/wave.h"

@@ -1,4 +1,4 @@
-// seeds: engine_*.wv sinku_*.wv mp3infp_*.wv
+// seeds: engine_*.wv sinku_*.wv mp3infp_*.wv lengths_*.wv containers_*.wv
 // WavPack block headers and their metadata over arbitrary bytes.
 #include "formats/wavpack.h"
 
@@ -9,5 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (info.sampleRate == 0 || info.channels == 0 || info.bytesPerSample == 0 || info.bytesPerSample > 4)
         __builtin_trap();
     if (info.seconds() < 0) __builtin_trap();
+    formats::wavpackPlaySamples(source, info);
     return 0;
 }

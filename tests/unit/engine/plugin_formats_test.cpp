@@ -17,9 +17,10 @@ struct PluginCase {
 };
 
 const PluginCase kPlugins[] = {
-    {"bass_plugin\\bassflac.dll", {{"FLAC", "*.flac;*.fla"}}},
+    {"bass_plugin\\bassflac.dll", {{"FLAC", "*.flac;*.fla;*.oga"}}},
     {"bass_plugin\\bassopus.dll", {{"Opus", "*.opus"}}},
-    {"bass_plugin\\bassmp4.dll", {{"AAC", "*.m4a;*.m4b"}, {"Apple Lossless", "*.m4a"}}},
+    {"bass_plugin\\bassmp4.dll",
+     {{"AAC", "*.m4a;*.m4b"}, {"Apple Lossless", "*.m4a"}, {"FLAC (MP4)", "*.m4a"}, {"Opus (MP4)", "*.m4a"}}},
     {"bass_plugin\\basswv.dll", {{"WavPack", "*.wv"}}},
 };
 
@@ -31,7 +32,7 @@ struct FileCase {
     DWORD origres;
     int format;     // which of the plug-in's announced formats
     int tolerance;  // the lossy codecs' floating-point maths differs by a unit at most
-    bool converges; // after a seek the decoder converges on the samples rather than repeats them
+    bool converges; // after a seek the decoder (or DSD's decimation filter) converges on the samples rather than repeats them
 };
 
 const FileCase kFiles[] = {
@@ -50,6 +51,10 @@ const FileCase kFiles[] = {
     {"engine_8.wv", "basswv", 11025, 1, 8, 0, 0, false},
     {"engine_float.wv", "basswv", 44100, 2, 32, 0, 0, false},
     {"engine_hybrid.wv", "basswv", 44100, 2, 16, 0, 0, false},
+    {"containers_flac.oga", "bassflac", 44100, 2, 16, 0, 0, false},
+    {"containers_flac.m4a", "bassmp4", 44100, 2, 16, 2, 0, false},
+    {"containers_opus.m4a", "bassmp4", 48000, 2, 0, 3, 1, true},
+    {"containers_dsd.wv", "basswv", 352800, 2, 24, 0, 1, true},
 };
 
 // Opus decoders converge on the samples after a seek instead of repeating those of a

@@ -34,7 +34,7 @@ TEST_F(EnginePlugins, TheFlacPluginAnnouncesItsFormat) {
     EXPECT_EQ(info->version >> 16, 0x0203u);
     ASSERT_EQ(info->formatc, 1u);
     EXPECT_STREQ(info->formats[0].name, "FLAC");
-    EXPECT_STREQ(info->formats[0].exts, "*.flac;*.fla");
+    EXPECT_STREQ(info->formats[0].exts, "*.flac;*.fla;*.oga");
     // A code of its own: none of the library's, none of the ones the player treats apart.
     for (DWORD taken : {0x10002u, 0x10003u, 0x10004u, 0x10005u, 0x10006u, 0x10200u, 0x10D00u, 0x100u})
         EXPECT_NE(info->formats[0].ctype, taken);

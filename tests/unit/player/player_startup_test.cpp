@@ -62,7 +62,7 @@ TEST(PlayerStartUp, AddsThePluginRowsOfTheProgramFolder) {
     PlayerHarness h;
     h.installLibraries(true);
     ASSERT_EQ(h.startUp(), 0);
-    EXPECT_EQ(pluginExtensions(h.p().formats), (std::vector<std::string>{"flac", "fla"}));
+    EXPECT_EQ(pluginExtensions(h.p().formats), (std::vector<std::string>{"flac", "fla", "oga"}));
     uint32_t type = 0;
     EXPECT_TRUE(h.p().findTypeByExtension("C:\\a.FLAC", &type));
     EXPECT_EQ(type, static_cast<FormatEntry*>(h.p().formats.back())->channelType);
