@@ -38,10 +38,12 @@ void copyCut(char (&out)[N], const char* text) {
     formats::cp932CopyCut(out, N, text, std::strlen(text));
 }
 
-// The status texts hold at most 63 bytes of the playing text.
-void setPlayingStatus(const char* displayName) {
+// The status texts hold at most 63 bytes of the playing text; the note of a lost device
+// comes first, so that a long name does not cut it off.
+void setPlayingStatus(const char* displayName, bool outputLost) {
     char text[320];
-    std::snprintf(text, sizeof text, "♪%s を再生中...", displayName ? displayName : "");
+    std::snprintf(text, sizeof text, outputLost ? "♪（出力デバイスなし）%s を再生中..." : "♪%s を再生中...",
+                  displayName ? displayName : "");
     formats::cp932CopyCut(mainWindow->statusText, 64, text, std::strlen(text));
 }
 
@@ -212,7 +214,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
     case PanelEvent::Resumed:
         n.state = 1;
         startPositionTimer();
-        setPlayingStatus(displayName);
+        setPlayingStatus(displayName, outputLost_);
         showPlayControl(IDC_PAUSE);
         setSprite(sprite.savedMode, 1, sprite.savedFacing);
         break;
@@ -242,7 +244,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         std::snprintf(n.lengthText, sizeof n.lengthText, "%02d:%02d", seconds / 60, seconds % 60);
         setSprite(sprite.savedMode, 1, sprite.savedFacing);
         showPlayControl(IDC_PAUSE);
-        setPlayingStatus(displayName);
+        setPlayingStatus(displayName, outputLost_);
         std::snprintf(mainWindow->timeText, sizeof mainWindow->timeText, "00:00/%02d:%02d", seconds / 60,
                       seconds % 60);
         break;
@@ -255,6 +257,14 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
     }
     InvalidateRect(mainWindow->mainWnd, nullptr, TRUE);
     InvalidateRect(window, nullptr, TRUE);
+}
+
+void NowPlayingPanel::showOutputLost(bool lost, const char* displayName) {
+    if (lost == outputLost_) return;
+    outputLost_ = lost;
+    if (owner_->nowPlaying.state != 1) return;
+    setPlayingStatus(displayName, lost);
+    InvalidateRect(mainWindow->mainWnd, nullptr, TRUE);
 }
 
 void NowPlayingPanel::updatePosition(double s) {

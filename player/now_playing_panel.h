@@ -31,6 +31,9 @@ public:
     // The measured position in seconds: the seek bar steps at most once a tick, and the
     // time text shows the bar's time.
     void updatePosition(double seconds);
+    // Whether the sound device is lost (the library keeps time on a silent one): the
+    // status band says so while a track plays.
+    void showOutputLost(bool lost, const char* displayName);
     // New play modes of the lists, shown at once.
     void showPlayModes(int8_t explorerMode, int8_t playlistMode);
     void paint(HWND window);
@@ -51,4 +54,5 @@ private:
     void stopPositionTimer();
 
     Player* owner_ = nullptr;
+    bool outputLost_ = false;
 };

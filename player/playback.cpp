@@ -13,6 +13,7 @@
 #include "platform/status.h"
 #include "player/mci_sequencer.h"
 #include "player/player.h"
+#include "player/output_devices.h"
 
 
 
@@ -249,6 +250,7 @@ void Player::updatePosition() {
     if (usesLibrary(engine)) {
         s = BASS_ChannelBytes2Seconds(channel, BASS_ChannelGetPosition(channel));
         lastPositionMs = int32_t(s * 1000);
+        panel.showOutputLost(outputLost(), displayName);
     } else {
         lastPositionMs = int32_t(sequencer->positionMs(mciDevice));
         s = lastPositionMs * 0.001;

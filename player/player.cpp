@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "engine/include/bass.h"
 #include "player/mixer_calls.h"
+#include "player/output_devices.h"
 #include "platform/status.h"
 
 Player* player = nullptr;
@@ -20,9 +21,14 @@ namespace {
 
 constexpr DWORD kVolumeMaximum = 255;
 
-bool startAudioLibrary(HWND panelWindow) {
+bool startAudioLibrary(HWND panelWindow, const char* outputDevice) {
     if (HIWORD(BASS_GetVersion()) != BASSVERSION) return false;
-    if (!BASS_Init(-1, 44100, 0, panelWindow, nullptr)) return false;
+    findOutputCalls();
+    // A chosen device that is not there now: the default one, as without a choice.
+    const int device = outputDeviceNumber(outputDevice);
+    if (!BASS_Init(device, 44100, 0, panelWindow, nullptr) &&
+        (device == -1 || !BASS_Init(-1, 44100, 0, panelWindow, nullptr)))
+        return false;
     BASS_SetConfig(BASS_CONFIG_MAXVOL, kVolumeMaximum);
     return true;
 }
@@ -50,11 +56,11 @@ Player::Player()
     seeking = false;
 }
 
-int Player::startUp(HWND mainWnd, HINSTANCE instance) {
+int Player::startUp(HWND mainWnd, HINSTANCE instance, const char* outputDevice) {
     cdLock = CreateSemaphoreA(nullptr, 1, 1, nullptr);
     if (panel.create(mainWnd, instance, this) != 0) return kPlayerFailed;
     findMixerVolume();
-    if (!startAudioLibrary(panel.window)) return kPlayerFailed;
+    if (!startAudioLibrary(panel.window, outputDevice)) return kPlayerFailed;
     loadPlugins();
     if (!tagLibrary.load(mainWindow->exeDir)) return kPlayerFailed;
 

@@ -37,8 +37,9 @@ public:
     Player& operator=(const Player&) = delete;
 
     // 0, or 12 when the panel window, the audio library or the tag library cannot be
-    // set up. A Player whose start-up failed is shut down like a started one.
-    int startUp(HWND mainWnd, HINSTANCE instance);
+    // set up. A Player whose start-up failed is shut down like a started one. The output
+    // device by its name; empty for the system's default.
+    int startUp(HWND mainWnd, HINSTANCE instance, const char* outputDevice = "");
     // The built-in types, then the plug-ins of "bass_plugin" in the program's folder.
     void loadPlugins();
     void shutDown();

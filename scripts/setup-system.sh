@@ -19,6 +19,8 @@ packages=(
   opus-tools ffmpeg wavpack
   # the General MIDI bank the MIDI plug-in ships, and the reference synthesiser for it
   timgm6mb-soundfont fluidsynth
+  # a sound server to play into and record from (benchmarks, journeys)
+  pulseaudio pulseaudio-utils
   # the Windows package
   zip unzip
 )

@@ -132,6 +132,9 @@ int WINAPI BASS_ErrorGetCode(void);
  * messages of BASS_SYNC_MESSAGE syncs. */
 BOOL WINAPI BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const GUID *dsguid);
 BOOL WINAPI BASS_Free(void);
+/* The name of an output device, numbered as BASS_Init numbers them from 1; NULL past the
+ * last. */
+const char *WINAPI BASS_GetDeviceDescription(DWORD device);
 BOOL WINAPI BASS_SetConfig(DWORD option, DWORD value);
 BOOL WINAPI BASS_SetVolume(DWORD volume);
 
@@ -159,6 +162,21 @@ BOOL WINAPI BASS_ChannelStop(DWORD handle);
 DWORD WINAPI BASS_ChannelIsActive(DWORD handle);
 /* Decoding channels only: up to length bytes of samples; all bits set at the end. */
 DWORD WINAPI BASS_ChannelGetData(DWORD handle, void *buffer, DWORD length);
+
+/*
+ * This library's own, beyond version 2.3: a caller that may run with another library
+ * looks it up with GetProcAddress.
+ *
+ * TRUE while the device BASS_Init opened has failed (unplugged, its sound server gone)
+ * and a silent device keeps time in its place; the library takes the device again as
+ * soon as it can be opened.
+ */
+BOOL WINAPI BASS_OutputLost(void);
+#define BASS_OUTPUT_LOST_NAME "BASS_OutputLost"
+/* Moves the output to another device, numbered as for BASS_Init, while channels play on;
+ * one that cannot be opened is lost as above. */
+BOOL WINAPI BASS_SetOutputDevice(int device);
+#define BASS_SET_OUTPUT_DEVICE_NAME "BASS_SetOutputDevice"
 
 /*
  * Sources: a decoder that a plug-in or an add-on supplies. The library calls one source

@@ -46,6 +46,23 @@ BOOL WINAPI BASS_Free(void) {
     return guarded<BOOL>(FALSE, [] { return Engine::instance().free(); });
 }
 
+const char* WINAPI BASS_GetDeviceDescription(DWORD device) {
+    return guarded<const char*>(nullptr, [&]() -> const char* {
+        const char* name = engine::waveOutDeviceName(device);
+        if (!name) return fail(BASS_ERROR_DEVICE, nullptr);
+        setError(BASS_OK);
+        return name;
+    });
+}
+
+BOOL WINAPI BASS_OutputLost(void) {
+    return guarded<BOOL>(FALSE, [] { return Engine::instance().outputLost(); });
+}
+
+BOOL WINAPI BASS_SetOutputDevice(int device) {
+    return guarded<BOOL>(FALSE, [&] { return Engine::instance().changeDevice(device); });
+}
+
 BOOL WINAPI BASS_SetConfig(DWORD option, DWORD value) {
     return guarded<BOOL>(FALSE, [&] { return Engine::instance().setConfig(option, value); });
 }

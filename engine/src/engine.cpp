@@ -24,16 +24,14 @@ bool Engine::init(int device, DWORD freq, HWND window) {
     if (freq < 1000 || freq > formats::kMaxSampleRate) return fail(BASS_ERROR_ILLPARAM, false);
     std::lock_guard<std::mutex> lock(mutex_);
     if (initialized_) return fail(BASS_ERROR_ALREADY, false);
-    if (factory_) {
-        device_ = factory_(device);
-        if (!device_) return fail(BASS_ERROR_DEVICE, false);
-    } else if (device != 0) {
-        // The default device without a sound card is the silent one; a numbered device
-        // must exist.
-        device_ = makeWaveOutDevice(device < 0 ? -1 : device - 1);
-        if (!device_ && device > 0) return fail(BASS_ERROR_DEVICE, false);
-    }
+    device_ = makeDevice(device);
+    // The default device without a sound card is the silent one; a numbered device must
+    // exist.
+    if (!device_ && (factory_ || device > 0)) return fail(BASS_ERROR_DEVICE, false);
     if (!device_) device_ = makeSilentDevice();
+    chosenDevice_ = device;
+    lost_ = false;
+    switchPending_ = false;
     deviceOpen_ = false;
     rate_ = freq;
     window_ = window;
@@ -46,6 +44,12 @@ bool Engine::init(int device, DWORD freq, HWND window) {
     initialized_ = true;
     setError(BASS_OK);
     return true;
+}
+
+std::unique_ptr<OutputDevice> Engine::makeDevice(int device) {
+    if (factory_) return factory_(device);
+    if (device == 0) return nullptr;
+    return makeWaveOutDevice(device < 0 ? -1 : device - 1);
 }
 
 bool Engine::free() {
@@ -98,9 +102,38 @@ bool Engine::setVolume(DWORD volume) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!initialized_) return fail(BASS_ERROR_INIT, false);
     if (volume > maxVolume_) return fail(BASS_ERROR_ILLPARAM, false);
-    gain_ = uint32_t((uint64_t(volume) * 65536 + maxVolume_ / 2) / maxVolume_);
+    uint32_t gain = uint32_t((uint64_t(volume) * 65536 + maxVolume_ / 2) / maxVolume_);
+    if (gain != gain_) {
+        gain_ = gain;
+        // What the device holds was mixed at the old volume.
+        requestReset();
+    }
     setError(BASS_OK);
     return true;
+}
+
+bool Engine::changeDevice(int device) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!initialized_) return fail(BASS_ERROR_INIT, false);
+    if (device < -1) return fail(BASS_ERROR_DEVICE, false);
+    chosenDevice_ = device;
+    if (deviceOpen_) {
+        switchPending_ = true;
+        device_->wake();
+        mixerWake_.notify_all();
+    } else {
+        // Nothing has been written to it yet: the next play opens the new one.
+        device_ = makeDevice(device);
+        if (!device_) device_ = makeSilentDevice();
+        lost_ = false;
+    }
+    setError(BASS_OK);
+    return true;
+}
+
+bool Engine::outputLost() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return initialized_ && lost_;
 }
 
 DWORD Engine::addChannel(std::unique_ptr<Decoder> decoder, DWORD flags, bool music, HPLUGIN plugin) {

@@ -7,7 +7,10 @@
 // played frames says where each channel is heard, and a channel ends (and its end syncs
 // fire) when its last block has been played. Pausing, stopping or seeking a playing
 // channel drops the device's queue, and the blocks that other channels still had in it
-// are mixed again.
+// are mixed again; so does a change of volume, since the device holds mixed samples.
+//
+// A device that fails while playing gives way to the silent device, in time; the mixer
+// tries to open the chosen device again every few seconds while something plays.
 #pragma once
 
 #include <windows.h>
@@ -38,6 +41,10 @@ public:
     DWORD initRate();
     bool setConfig(DWORD option, DWORD value);
     bool setVolume(DWORD volume);
+    // True while the chosen device has failed and the silent one keeps time in its place.
+    bool outputLost();
+    // Another device for the output: taken by the mixer at once while channels play.
+    bool changeDevice(int device);
 
     DWORD addChannel(std::unique_ptr<Decoder> decoder, DWORD flags, bool music, HPLUGIN plugin);
     bool freeChannel(DWORD handle, bool music);
@@ -74,8 +81,15 @@ private:
     void fire(const std::vector<Fired>& fired);
     void releaseChannel(const std::shared_ptr<Channel>& channel);
 
+    // The device that BASS_Init's number stands for, or null.
+    std::unique_ptr<OutputDevice> makeDevice(int device);
+
     // The mixing thread and what only it does.
     void mixerLoop();
+    void loseDevice();
+    // With the lock held by `lock`; lets go of it while the device opens.
+    void retryDevice(std::unique_lock<std::mutex>& lock);
+    void adoptBlockLength();
     void resetDevice();
     void rewindMixed(uint64_t played);
     bool chooseDeviceFormat();
@@ -99,6 +113,10 @@ private:
     DWORD maxVolume_ = 100;
     uint32_t gain_ = 65536;  // 16.16 fixed point
     std::unique_ptr<OutputDevice> device_;
+    int chosenDevice_ = -1;
+    bool lost_ = false;
+    bool switchPending_ = false;
+    DWORD nextRetryTick_ = 0;
     bool deviceOpen_ = false;
     uint32_t deviceRate_ = 0;
     uint32_t deviceChannels_ = 0;

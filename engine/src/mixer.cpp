@@ -7,6 +7,10 @@ namespace engine {
 
 namespace {
 constexpr uint32_t kMaxDeviceChannels = 8;  // more are mixed down to stereo
+// How often a lost device is tried again while something plays.
+constexpr DWORD kRetryMilliseconds = 2000;
+// The longest wait for a drain by the clock: a device can go away meanwhile.
+constexpr unsigned kDrainCheckMilliseconds = 250;
 }
 
 void Engine::mixerLoop() {
@@ -27,6 +31,10 @@ void Engine::mixerLoop() {
         });
         if (!anyPlaying) {
             mixerWake_.wait(lock);
+            continue;
+        }
+        if (deviceOpen_ && (switchPending_ || (lost_ && int32_t(GetTickCount() - nextRetryTick_) >= 0))) {
+            retryDevice(lock);
             continue;
         }
         if (!chooseDeviceFormat()) {
@@ -53,8 +61,13 @@ void Engine::mixerLoop() {
         uint64_t drainEnd = 0;
         if (onlyDraining(drainEnd)) {
             uint64_t played = device_->played();
-            if (played < drainEnd)
-                mixerWake_.wait_for(lock, std::chrono::microseconds((drainEnd - played) * 1000000 / deviceRate_ + 1000));
+            if (played < drainEnd && device_->stalled()) {
+                loseDevice();
+            } else if (played < drainEnd) {
+                uint64_t wait = (drainEnd - played) * 1000000 / deviceRate_ + 1000;
+                if (wait > kDrainCheckMilliseconds * 1000) wait = kDrainCheckMilliseconds * 1000;
+                mixerWake_.wait_for(lock, std::chrono::microseconds(wait));
+            }
         } else {
             mixBlock();
             OutputDevice* device = device_.get();
@@ -64,15 +77,51 @@ void Engine::mixerLoop() {
             if (result == OutputDevice::Write::interrupted) {
                 resetPending_ = true;
             } else if (result == OutputDevice::Write::failed) {
-                // The system's device went away: carry on, in time, on the silent one.
-                rewindMixed(device_->played());
-                device_ = makeSilentDevice();
-                device_->open(deviceRate_, deviceChannels_);
+                loseDevice();
             }
         }
         updateHeard(fired);
         fireCollected();
     }
+}
+
+void Engine::loseDevice() {
+    // The system's device went away: carry on, in time, on the silent one.
+    rewindMixed(device_->played());
+    device_ = makeSilentDevice();
+    device_->open(deviceRate_, deviceChannels_);
+    adoptBlockLength();
+    lost_ = true;
+    nextRetryTick_ = GetTickCount() + kRetryMilliseconds;
+}
+
+void Engine::retryDevice(std::unique_lock<std::mutex>& lock) {
+    const uint32_t rate = deviceRate_, channels = deviceChannels_;
+    const int wanted = chosenDevice_;
+    const bool switching = switchPending_;
+    lock.unlock();
+    // Opening can take a while (a sound server that is not there): without the lock, so
+    // that the library's calls go on meanwhile.
+    std::unique_ptr<OutputDevice> device = makeDevice(wanted);
+    bool opened = device && device->open(rate, channels);
+    lock.lock();
+    // Another device or format was asked for meanwhile: the loop comes back for it.
+    if (stopping_ || wanted != chosenDevice_ || rate != deviceRate_ || channels != deviceChannels_) return;
+    switchPending_ = false;
+    if (!opened) {
+        if (switching) loseDevice();
+        else nextRetryTick_ = GetTickCount() + kRetryMilliseconds;
+        return;
+    }
+    rewindMixed(device_->played());
+    device_ = std::move(device);
+    adoptBlockLength();
+    lost_ = false;
+}
+
+void Engine::adoptBlockLength() {
+    blockFrames_ = deviceRate_ * device_->blockMilliseconds() / 1000;
+    if (blockFrames_ == 0) blockFrames_ = 1;
 }
 
 void Engine::resetDevice() {
@@ -98,15 +147,18 @@ bool Engine::openDevice(uint32_t rate, uint32_t channels) {
             rate = rate_;
             channels = 2;
         } else {
+            // Tried again later like a device lost while playing: a sound server that
+            // was restarted between two songs comes back the same way.
             device_ = makeSilentDevice();
             deviceOpen_ = device_->open(rate, channels);
+            lost_ = true;
+            nextRetryTick_ = GetTickCount() + kRetryMilliseconds;
         }
     }
     if (!deviceOpen_) return false;
     deviceRate_ = rate;
     deviceChannels_ = channels;
-    blockFrames_ = rate * kBlockMilliseconds / 1000;
-    if (blockFrames_ == 0) blockFrames_ = 1;
+    adoptBlockLength();
     return true;
 }
 

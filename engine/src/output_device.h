@@ -10,6 +10,9 @@
 
 namespace engine {
 
+// The length of the blocks the mixer makes for a device that asks for nothing else.
+constexpr unsigned kBlockMilliseconds = 20;
+
 class OutputDevice {
 public:
     enum class Write { accepted, interrupted, failed };
@@ -24,18 +27,23 @@ public:
     virtual uint64_t written() = 0;
     virtual void reset() = 0;
     virtual void wake() = 0;
+    // How long the blocks it is written should be: a device that costs a system call per
+    // block asks for longer ones.
+    virtual unsigned blockMilliseconds() const { return kBlockMilliseconds; }
+    // True when it holds frames it has stopped playing (the system's device went away
+    // without failing a write).
+    virtual bool stalled() { return false; }
 };
 
 // Makes the device that BASS_Init's device number stands for, or null for none.
 using OutputFactory = std::function<std::unique_ptr<OutputDevice>(int device)>;
 
-// How much audio a device holds ahead of what is heard.
-constexpr unsigned kBlockMilliseconds = 20;
-constexpr unsigned kQueuedBlocks = 5;
-
 std::unique_ptr<OutputDevice> makeSilentDevice();
 // The system's output device; null when there is no such device.
 std::unique_ptr<OutputDevice> makeWaveOutDevice(int device);
 unsigned waveOutDeviceCount();
+// The name of device number `device` (from 1), kept until the next call for the same
+// number; null when there is none.
+const char* waveOutDeviceName(unsigned device);
 
 }  // namespace engine

@@ -1,5 +1,8 @@
-// The system's output through waveOut: a ring of buffers of one block each, refilled as
-// the device hands them back, and the device's own sample counter for what was heard.
+// The system's output through waveOut: a ring of long buffers, refilled in a burst when
+// the device has played most of them, and the device's own sample counter for what was
+// heard. Every call on the device and every wait is a round trip to the system (under
+// Wine, to its server), so the mixer writes seldom and in large pieces; seeks, pauses and
+// volume changes do not wait for the queue: the engine resets the device and mixes again.
 #include <windows.h>
 #include <mmsystem.h>
 #include <mmreg.h>
@@ -14,18 +17,21 @@ namespace engine {
 
 namespace {
 
+constexpr unsigned kWaveBlockMilliseconds = 100;
+constexpr unsigned kWaveBlocks = 5;
+// Refilled when no more than this many blocks are left to play.
+constexpr unsigned kLowWaterBlocks = 2;
+// A device that holds frames and has played none of them for this long has gone away.
+constexpr DWORD kStallMilliseconds = 1500;
+
 // The PCM sub-format of WAVE_FORMAT_EXTENSIBLE.
 const GUID kPcmSubFormat = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
 class WaveOutDevice final : public OutputDevice {
 public:
-    explicit WaveOutDevice(UINT id) : id_(id) {
-        done_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-        woken_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    }
+    explicit WaveOutDevice(UINT id) : id_(id) { woken_ = CreateEventA(nullptr, TRUE, FALSE, nullptr); }
     ~WaveOutDevice() override {
         closeDevice();
-        CloseHandle(done_);
         CloseHandle(woken_);
     }
 
@@ -44,14 +50,15 @@ public:
             format.dwChannelMask = 0;
             format.SubFormat = kPcmSubFormat;
         }
-        if (waveOutOpen(&wave_, id_, &format.Format, DWORD_PTR(done_), 0, CALLBACK_EVENT) !=
-            MMSYSERR_NOERROR) {
+        // No callback: the writer looks at the buffers' flags when it wakes by the clock.
+        if (waveOutOpen(&wave_, id_, &format.Format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
             wave_ = nullptr;
             return false;
         }
         frameBytes_ = 2 * channels;
-        size_t blockFrames = size_t(rate) * kBlockMilliseconds / 1000;
-        buffers_.assign(kQueuedBlocks, Buffer());
+        rate_ = rate;
+        size_t blockFrames = size_t(rate) * kWaveBlockMilliseconds / 1000;
+        buffers_.assign(kWaveBlocks, Buffer());
         for (Buffer& buffer : buffers_) {
             buffer.samples.resize(blockFrames * channels);
             buffer.header.lpData = reinterpret_cast<LPSTR>(buffer.samples.data());
@@ -62,6 +69,8 @@ public:
         base_ = written_ = 0;
         lastCounter_ = 0;
         wraps_ = 0;
+        ResetEvent(woken_);
+        noteProgress(0);
         return true;
     }
 
@@ -73,9 +82,15 @@ public:
             for (Buffer& buffer : buffers_)
                 if (buffer.header.dwFlags & WHDR_DONE) free = &buffer;
             if (!free) {
-                HANDLE events[2] = {done_, woken_};
-                DWORD which = WaitForMultipleObjects(2, events, FALSE, 200);
-                if (which == WAIT_OBJECT_0 + 1) return Write::interrupted;
+                // Full: sleep until only the low-water mark is left, so that one wake
+                // refills several blocks.
+                uint64_t playedNow = played();
+                if (stalledAt(playedNow)) return Write::failed;
+                uint64_t blockFrames = uint64_t(rate_) * kWaveBlockMilliseconds / 1000;
+                uint64_t queued = written_ - playedNow;
+                uint64_t target = blockFrames * kLowWaterBlocks;
+                DWORD wait = queued > target ? DWORD((queued - target) * 1000 / rate_) + 1 : 1;
+                if (WaitForSingleObject(woken_, wait) == WAIT_OBJECT_0) return Write::interrupted;
                 continue;
             }
             size_t room = free->samples.size() * 2 / frameBytes_;
@@ -100,6 +115,10 @@ public:
         return played < written_ ? played : written_;
     }
 
+    bool stalled() override { return stalledAt(played()); }
+
+    unsigned blockMilliseconds() const override { return kWaveBlockMilliseconds; }
+
     uint64_t written() override {
         std::lock_guard<std::mutex> lock(mutex_);
         return written_;
@@ -115,6 +134,7 @@ public:
         base_ = written_ = played;
         lastCounter_ = 0;
         wraps_ = 0;
+        noteProgress(played);
     }
 
     void wake() override { SetEvent(woken_); }
@@ -124,6 +144,21 @@ private:
         std::vector<int16_t> samples;
         WAVEHDR header = {};
     };
+
+    void noteProgress(uint64_t played) {
+        progressFrame_ = played;
+        progressTick_ = GetTickCount();
+    }
+
+    // True when frames are queued and the count of played ones has stood still too long.
+    bool stalledAt(uint64_t played) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (played != progressFrame_ || played >= written_) {
+            noteProgress(played);
+            return false;
+        }
+        return GetTickCount() - progressTick_ > kStallMilliseconds;
+    }
 
     // The device's sample counter since its last reset, widened past its 32 bits.
     uint64_t counter() {
@@ -151,8 +186,8 @@ private:
 
     UINT id_;
     HWAVEOUT wave_ = nullptr;
-    HANDLE done_;
-    HANDLE woken_;
+    HANDLE woken_;  // manual reset: a wake holds until the next open or reset
+    uint32_t rate_ = 44100;
     std::vector<Buffer> buffers_;
     size_t frameBytes_ = 4;
     std::mutex mutex_;
@@ -160,11 +195,26 @@ private:
     uint64_t written_ = 0;
     uint64_t lastCounter_ = 0;
     uint32_t wraps_ = 0;
+    uint64_t progressFrame_ = 0;
+    DWORD progressTick_ = 0;
 };
 
 }  // namespace
 
 unsigned waveOutDeviceCount() { return waveOutGetNumDevs(); }
+
+const char* waveOutDeviceName(unsigned device) {
+    constexpr unsigned kNamed = 32;
+    static char names[kNamed][MAXPNAMELEN];
+    WAVEOUTCAPSA caps = {};
+    if (device == 0 || device > kNamed || device > waveOutDeviceCount() ||
+        waveOutGetDevCapsA(device - 1, &caps, sizeof caps) != MMSYSERR_NOERROR)
+        return nullptr;
+    char* name = names[device - 1];
+    std::memcpy(name, caps.szPname, MAXPNAMELEN);
+    name[MAXPNAMELEN - 1] = 0;
+    return name;
+}
 
 std::unique_ptr<OutputDevice> makeWaveOutDevice(int device) {
     if (waveOutDeviceCount() == 0) return nullptr;

@@ -15,7 +15,8 @@ struct Library {
 TEST(EngineExports, EveryCallByItsPlainName) {
     const Library libraries[] = {
         {"bass.dll",
-         {"BASS_GetVersion", "BASS_ErrorGetCode", "BASS_Init", "BASS_Free", "BASS_SetConfig", "BASS_SetVolume",
+         {"BASS_GetVersion", "BASS_ErrorGetCode", "BASS_Init", "BASS_Free", "BASS_GetDeviceDescription",
+          "BASS_OutputLost", "BASS_SetConfig", "BASS_SetVolume",
           "BASS_PluginLoad", "BASS_PluginFree", "BASS_PluginGetInfo", "BASS_StreamCreateFile", "BASS_StreamFree",
           "BASS_MusicLoad", "BASS_MusicFree", "BASS_StreamCreateSource", "BASS_ChannelGetInfo",
           "BASS_ChannelGetLength", "BASS_ChannelBytes2Seconds", "BASS_ChannelSeconds2Bytes",

@@ -145,6 +145,20 @@ TEST_F(EnginePlayback, SeekWhilePlayingIsHeardAtOnce) {
               "");
 }
 
+TEST_F(EnginePlayback, AVolumeChangeIsHeardAtOnceNotAfterTheDevicesQueue) {
+    ASSERT_TRUE(BASS_SetConfig(BASS_CONFIG_MAXVOL, 255));
+    playWave();
+    hearUpTo(5000);
+    ASSERT_TRUE(device_->waitForWritten(5000 + 3000));  // the device holds mixed samples
+    ASSERT_TRUE(BASS_SetVolume(51));
+    ASSERT_TRUE(waitFor([&] { return device_->resetCount() > 0; }, 3000));
+    hearUpTo(5000 + 10000);
+    std::vector<int16_t> heard = device_->heardSamples();
+    std::vector<int16_t> expected = slice(wave_, 0, 15000, 2);
+    for (size_t i = 5000 * 2; i < expected.size(); ++i) expected[i] = int16_t(std::lround(expected[i] * 0.2));
+    EXPECT_EQ(compareSamples(slice(heard, 0, 15000, 2), expected, 1), "");
+}
+
 TEST_F(EnginePlayback, SeekWhilePausedStaysPaused) {
     HSTREAM stream = playWave();
     hearUpTo(2000);
@@ -302,6 +316,55 @@ TEST_F(EngineOutput, ADeviceThatFailsGivesWayToTheSilentOne) {
         BASS_Free();
         ASSERT_TRUE(BASS_Init(0, 44100, 0, window(), nullptr));
     }
+}
+
+// Unplugged, or its sound server gone: the song goes on in time on the silent device, the
+// library says so, and the device is taken again, from where the song is, once it opens.
+TEST_F(EngineOutput, ADeviceLostWhilePlayingIsTakenAgainWhenItOpens) {
+    std::string wave = sineWave(44100, 440, 6.0);
+    {
+        std::lock_guard<std::mutex> lock(device_->mutex);
+        device_->failsAfter = 20000;
+    }
+    HSTREAM stream = BASS_StreamCreateFile(TRUE, wave.data(), 0, wave.size(), 0);
+    BASS_ChannelSetSync(stream, kEndSync, 0, reinterpret_cast<SYNCPROC*>(kEndMessage), 0);
+    EXPECT_FALSE(BASS_OutputLost());
+    ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
+    ASSERT_TRUE(waitFor([] { return BASS_OutputLost() != FALSE; }, 3000));
+    {
+        std::lock_guard<std::mutex> lock(device_->mutex);
+        device_->opens = false;  // still gone when the library first tries again
+        device_->failsAfter = ~0ull;
+    }
+    // Time goes on, at the pace of playing.
+    QWORD before = BASS_ChannelGetPosition(stream);
+    Sleep(500);
+    QWORD after = BASS_ChannelGetPosition(stream);
+    EXPECT_GT(after, before + 44100 * 2 * 3 / 10);
+    EXPECT_LT(after, before + 44100 * 2 * 8 / 10);
+    Sleep(2500);
+    EXPECT_TRUE(BASS_OutputLost());
+    const size_t heardBefore = device_->heardSamples().size();
+    {
+        std::lock_guard<std::mutex> lock(device_->mutex);
+        device_->opens = true;
+    }
+    ASSERT_TRUE(waitFor([] { return BASS_OutputLost() == FALSE; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return endMessages() == 1; }, 5000));
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), QWORD(wave.size() - 44));
+    // The device took the song up where it was and played it to its end, once: what it
+    // heard since, but the silence that pads its last block, is the song's last part.
+    std::vector<int16_t> heard = device_->heardSamples();
+    std::vector<int16_t> since(heard.begin() + heardBefore, heard.end());
+    const size_t total = (wave.size() - 44) / 2;
+    ASSERT_GT(since.size(), 882u);
+    ASSERT_LT(since.size(), total);
+    bool found = false;
+    for (size_t pad = 0; pad < 882 && !found; ++pad) {
+        const size_t frames = since.size() - pad;
+        found = std::memcmp(since.data(), wave.data() + 44 + (total - frames) * 2, frames * 2) == 0;
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(EngineSilentDevice, AOneSecondFileEndsAfterAboutASecondWithOneMessage) {

@@ -40,6 +40,9 @@ int WINAPI BASS_ErrorGetCode(void) {
 }
 BOOL WINAPI BASS_Init(int, DWORD, DWORD, HWND, const GUID*) { note(__func__); return FALSE; }
 BOOL WINAPI BASS_Free(void) { note(__func__); return FALSE; }
+const char* WINAPI BASS_GetDeviceDescription(DWORD) { note(__func__); return nullptr; }
+BOOL WINAPI BASS_OutputLost(void) { note(__func__); return FALSE; }
+BOOL WINAPI BASS_SetOutputDevice(int) { note(__func__); return FALSE; }
 BOOL WINAPI BASS_SetConfig(DWORD, DWORD) { note(__func__); return FALSE; }
 BOOL WINAPI BASS_SetVolume(DWORD) { note(__func__); return FALSE; }
 HPLUGIN WINAPI BASS_PluginLoad(const char*, DWORD) { note(__func__); return 0; }

@@ -1,0 +1,21 @@
+// The audio library's output devices through the calls that are our library's own,
+// beyond its version 2.3: looked up at run time, so that a library of that version
+// still runs the player (with the default device only, and never reported lost).
+#pragma once
+
+#include <cstddef>
+
+// Looks the calls up in the loaded audio library.
+void findOutputCalls();
+// True while the library keeps time on a silent device because its own went away.
+bool outputLost();
+// The device number BASS_Init takes for a device's name; -1 (the system's default) for
+// an empty name or one no device has now.
+int outputDeviceNumber(const char* name);
+// The name of device number `device` (from 1), or null past the last.
+const char* outputDeviceName(int device);
+// Moves the playing output to the named device (empty: the default).
+void useOutputDevice(const char* name);
+// The form a name is kept in the settings file, whose values end at ";": cut before the
+// first ";" or line break.
+void storableDeviceName(const char* name, char* out, size_t capacity);
