@@ -5,6 +5,7 @@
 #include "lists/list_panel.h"
 #include "miniwin/mini_window.h"
 #include "mixi/mixi_bridge.h"
+#include "player/output_devices.h"
 #include "player/sprite.h"
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
@@ -59,6 +60,10 @@ void applyChanges(HWND mainWnd) {
         }
     }
     if (listPanel) listPanel->applyPlayModes();
+    if (s.outputDeviceChanged) {
+        s.outputDeviceChanged = 0;
+        useOutputDevice(s.OD);
+    }
     if (s.statusAlignChanged) {
         s.statusAlignChanged = 0;
         if (miniWindow) miniWindow->placeStatusText();

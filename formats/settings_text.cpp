@@ -105,10 +105,9 @@ struct TextWriter {
 
 }  // namespace
 
-size_t formatSettingsText(const SettingField* fields, size_t count, char* out, size_t capacity) {
-    if (capacity > settingsWriteLimit) capacity = settingsWriteLimit;
-    TextWriter w{out, capacity};
-    if (!w.append(headerLine, sizeof headerLine - 1) || !w.append("\r\n\r\n", 4)) return 0;
+namespace {
+
+void appendPairs(TextWriter& w, const SettingField* fields, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         const SettingField& f = fields[i];
         const char tagLine[6] = {'[', f.tag[0], f.tag[1], ']', '\r', '\n'};
@@ -126,6 +125,22 @@ size_t formatSettingsText(const SettingField* fields, size_t count, char* out, s
         w.append(value, length);
         w.append(";\r\n", 3);
     }
+}
+
+}  // namespace
+
+size_t formatSettingsText(const SettingField* fields, size_t count, char* out, size_t capacity) {
+    if (capacity > settingsWriteLimit) capacity = settingsWriteLimit;
+    TextWriter w{out, capacity};
+    if (!w.append(headerLine, sizeof headerLine - 1) || !w.append("\r\n\r\n", 4)) return 0;
+    appendPairs(w, fields, count);
+    return w.used;
+}
+
+size_t formatLaterSettings(const SettingField* fields, size_t count, char* out, size_t capacity) {
+    if (capacity > settingsLaterRoom) capacity = settingsLaterRoom;
+    TextWriter w{out, capacity};
+    appendPairs(w, fields, count);
     return w.used;
 }
 

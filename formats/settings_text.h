@@ -31,6 +31,11 @@ constexpr size_t settingsReadLimit = 1040;
 // The written text never exceeds this: formatting stops at the first pair that does not fit.
 constexpr size_t settingsWriteLimit = 1024;
 
+// Room for the tags that came after the forty: they are written after the forty's text,
+// whatever its length, and read from all that was read, while the forty keep to their
+// limits. A program that knows only the forty reads its own as before.
+constexpr size_t settingsLaterRoom = 256;
+
 // The value after the first "[XX]" CR LF tag line, up to the next ";".
 bool findSettingValue(ByteView text, const char* tag, ByteView& value);
 
@@ -45,5 +50,9 @@ void applySettingsText(ByteView text, const SettingField* fields, size_t count);
 // Writes the header line, an empty line and a tag line and value line per field, all
 // ending in CR LF, into out. Returns the bytes written (no NUL is added).
 size_t formatSettingsText(const SettingField* fields, size_t count, char* out, size_t capacity);
+
+// The tag and value lines of later tags, to follow that text; at most capacity bytes
+// (and settingsLaterRoom), a pair that does not fit left out.
+size_t formatLaterSettings(const SettingField* fields, size_t count, char* out, size_t capacity);
 
 }  // namespace formats

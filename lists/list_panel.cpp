@@ -143,7 +143,7 @@ int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDi
     player = new (std::nothrow) Player();
     if (!player) return kListsFailed;
     player->events = playerEvents();
-    if (player->startUp(mainWnd, instance) != 0) return kListsFailed;
+    if (player->startUp(mainWnd, instance, settings->OD) != 0) return kListsFailed;
 
     enterFolder(startDir);
     hideList(explorerView, true);

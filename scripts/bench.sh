@@ -7,6 +7,14 @@
 # The build folder and the Wine prefix are build/win32 and build/wineprefix unless
 # QP_BUILD and QP_WINEPREFIX name others (a second build tree, a prefix of its own).
 #
+# sound: the shipped program playing into a sound server of our own (a PulseAudio null
+# sink, as a user's desktop has one, through Wine's winepulse) an MP3, an Ogg and a FLAC
+# file for 20 s: the CPU of the program, the Wine server and the sound server, against
+# Debian's mpg123, ogg123 and sox (play) through the same server; and the response to a
+# pause and to a seek, from the command to the change heard at the sink, against mpg123's
+# to the same commands. QP_SOUND_DIST names another shipped folder to measure (another
+# build of the program) with this build's driver.
+#
 # engine: the audio library. Decoding throughput in decode-only mode under Wine against
 # the native reference decoders on the same files, and against the same decoding
 # libraries called directly by a 32-bit program under Wine, in times real time; and the
@@ -49,6 +57,7 @@ start_wine() {
 stop_wine() {
   qp_stop_wineserver
   qp_stop_xvfb
+  if declare -F qp_stop_sound_server >/dev/null; then qp_stop_sound_server; fi
 }
 trap stop_wine EXIT
 
@@ -393,8 +402,162 @@ section_playing() {
   rm -f "$out"
 }
 
+# ----------------------------------------------------------------------------- sound
+
+sound_media() {
+  engine_media
+  local kind
+  for kind in mp3 ogg flac; do
+    [ -s "$media/sound_30s.$kind" ] && continue
+    sox -D "$media/engine_source.wav" "$media/sound_30s.$kind" trim 0 30
+  done
+  # A tone, then silence: a pause or a seek into the second half is heard as the tone's end.
+  if [ ! -s "$media/sound_response.mp3" ]; then
+    sox -D -n -r 44100 -c 2 -b 16 "$media/sound_response.wav" synth 10 sine 440 vol 0.5 pad 0 20
+    lame --quiet -b 192 "$media/sound_response.wav" "$media/sound_response.mp3"
+    rm "$media/sound_response.wav"
+  fi
+}
+
+# CPU % of one core of each pid over SECONDS, printed as one figure per pid.
+cpu_over() {
+  local seconds=$1 pid hz
+  shift
+  hz=$(getconf CLK_TCK)
+  local before=() after=()
+  for pid in "$@"; do before+=("$(cpu_ticks "$pid")"); done
+  local w0 w1
+  w0=$(now)
+  sleep "$seconds"
+  w1=$(now)
+  local i=0
+  for pid in "$@"; do
+    after=$(cpu_ticks "$pid")
+    printf '%s ' "$(calc "($after - ${before[$i]}) * 100 / $hz / ($w1 - $w0)")"
+    i=$((i + 1))
+  done
+  echo
+}
+
+# The program playing SONG: started by the driver, measured for 20 s once it plays.
+sound_program_cpu() {
+  local song=$1 program="$media/sound_program" out
+  rm -rf "$program"
+  cp -r "${QP_SOUND_DIST:-$build/dist}" "$program"
+  cp "$song" "$program/song.${song##*.}"
+  out=$(mktemp)
+  wine "$build/tests/e2e_driver.exe" launch 120000 --play 22 "$(winpath "$program/quorelplayer.exe")" \
+    "$(winpath "$program/song.${song##*.}")" >>"$out" 2>/dev/null &
+  local driver=$! player
+  until grep -q '^playing' "$out" || ! kill -0 $driver 2>/dev/null; do sleep 0.05; done
+  sleep 1
+  player=$(process_of "$(winpath "$program/quorelplayer.exe")")
+  if [ -n "$player" ]; then
+    cpu_over 20 "$player" "$qp_wineserver_pid" "$qp_sound_server_pid"
+  fi
+  wait $driver || true
+  rm -rf "$program" "$out"
+}
+
+# A native player: started, measured for 20 s after a second, ended.
+sound_native_cpu() {
+  "$@" >/dev/null 2>&1 &
+  local native=$!
+  sleep 1
+  cpu_over 20 "$native" "$qp_sound_server_pid"
+  kill "$native" 2>/dev/null || true
+  wait "$native" 2>/dev/null || true
+}
+
+# ms from a command to the end of the tone at the sink; COMMAND is "pause" or "seek".
+sound_program_response() {
+  local what=$1 program="$media/sound_program" out recording sent
+  rm -rf "$program"
+  cp -r "${QP_SOUND_DIST:-$build/dist}" "$program"
+  cp "$media/sound_response.mp3" "$program/song.mp3"
+  out=$(mktemp)
+  recording=$(mktemp)
+  /usr/bin/python3 scripts/sound_probe.py record "$QP_SOUND_MONITOR" "$recording" &
+  local recorder=$!
+  wine "$build/tests/e2e_driver.exe" launch 120000 --play 6 "$(winpath "$program/quorelplayer.exe")" \
+    "$(winpath "$program/song.mp3")" >>"$out" 2>/dev/null &
+  local driver=$!
+  until grep -q '^playing' "$out" || ! kill -0 $driver 2>/dev/null; do sleep 0.05; done
+  sleep 3
+  if [ "$what" = pause ]; then
+    sent=$(wine "$build/tests/e2e_driver.exe" pause 5000 2>/dev/null | tr -d '\r' | sed -n 's/^sent_ms=//p')
+  else
+    sent=$(wine "$build/tests/e2e_driver.exe" seek 5000 15 2>/dev/null | tr -d '\r' | sed -n 's/^sent_ms=//p')
+  fi
+  sleep 1
+  kill "$recorder"
+  wait "$recorder" 2>/dev/null || true
+  wait $driver || true
+  [ -z "$sent" ] || /usr/bin/python3 scripts/sound_probe.py silence "$recording" "$sent"
+  rm -rf "$program" "$out" "$recording" "$recording.times"
+}
+
+sound_mpg123_response() {
+  local what=$1 fifo recording sent
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  recording=$(mktemp)
+  /usr/bin/python3 scripts/sound_probe.py record "$QP_SOUND_MONITOR" "$recording" &
+  local recorder=$!
+  mpg123 -q -R -o pulse <"$fifo" >/dev/null 2>&1 &
+  local native=$!
+  exec {control}>"$fifo"
+  echo "LOAD $media/sound_response.mp3" >&$control
+  sleep 3
+  sent=$(calc "$(now) * 1000")
+  if [ "$what" = pause ]; then echo PAUSE >&$control; else echo "JUMP 15s" >&$control; fi
+  sleep 1
+  echo QUIT >&$control
+  exec {control}>&-
+  kill "$recorder"
+  wait "$recorder" 2>/dev/null || true
+  wait "$native" 2>/dev/null || true
+  /usr/bin/python3 scripts/sound_probe.py silence "$recording" "$sent"
+  rm -f "$fifo" "$recording" "$recording.times"
+}
+
+section_sound() {
+  echo "== sound: playing into a sound server (a PulseAudio null sink), 20 s each"
+  build_targets e2e_driver quorelplayer sinku bass basscd bassflac mp3infp
+  sound_media
+  source scripts/sound_server.sh
+  qp_start_sound_server
+  # The audio drivers were turned off above when there was no sound server yet.
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES//winealsa.drv,winepulse.drv,wineoss.drv=d/}
+  start_wine
+  local kind ours native program server sound
+  for kind in mp3 ogg flac; do
+    read -r program server sound < <(sound_program_cpu "$media/sound_30s.$kind")
+    case $kind in
+      mp3) read -r native nsound < <(sound_native_cpu mpg123 -q -o pulse "$media/sound_30s.mp3") ;;
+      ogg) read -r native nsound < <(sound_native_cpu ogg123 -q -d pulse "$media/sound_30s.ogg") ;;
+      flac) read -r native nsound < <(AUDIODRIVER=pulseaudio sound_native_cpu play -q "$media/sound_30s.flac") ;;
+    esac
+    ours=$(calc "$program + $server + $sound")
+    printf 'sound: %-4s  ours %.2f %% (program %.2f, Wine server %.2f, sound server %.2f)   native %.2f %% (player %.2f, sound server %.2f)\n' \
+      "$kind" "$ours" "$program" "$server" "$sound" "$(calc "$native + $nsound")" "$native" "$nsound"
+    goal "sound, $kind: ours / native CPU" "$(calc "$ours / ($native + $nsound)")" ratio below 1.5
+  done
+  local what i figures nfigures
+  for what in pause seek; do
+    figures=() nfigures=()
+    for i in 1 2 3; do
+      figures+=("$(sound_program_response $what)")
+      nfigures+=("$(sound_mpg123_response $what)")
+    done
+    printf 'sound: %-5s response  ours %s ms   mpg123 %s ms\n' "$what" "${figures[*]}" "${nfigures[*]}"
+    goal "sound: $what response (median of 3)" "$(printf '%s\n' "${figures[@]}" | median)" ms below 30
+  done
+  qp_stop_sound_server
+}
+
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(engine listing playback playing)
+[ ${#sections[@]} -gt 0 ] || sections=(engine listing playback playing sound)
 for section in "${sections[@]}"; do
   if ! declare -F "section_$section" >/dev/null; then
     echo "bench: no section $section" >&2

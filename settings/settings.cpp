@@ -72,6 +72,12 @@ struct SettingsTable {
 
 static_assert(sizeof(LONG) == sizeof(int32_t), "lfWeight is bound as a 32-bit field");
 
+// The tags after the forty.
+struct LaterSettingsTable {
+    SettingField fields[1];
+    explicit LaterSettingsTable(Settings& s) : fields{{"OD", SettingKind::Text, s.OD, sizeof s.OD}} {}
+};
+
 int32_t heightForSize(int8_t ws, int32_t size0, int32_t size1, int32_t size2) {
     return ws == 2 ? size2 : ws == 1 ? size1 : size0;
 }
@@ -115,7 +121,7 @@ void Settings::setDefaults() {
 void Settings::loadSettings() {
     setDefaults();
 
-    char text[formats::settingsReadLimit];
+    char text[formats::settingsReadLimit + formats::settingsLaterRoom];
     DWORD got = 0;
     // Whatever another program holds the file open for, this read must not be refused.
     HANDLE file = path[0] ? CreateFileA(path, GENERIC_READ,
@@ -127,7 +133,11 @@ void Settings::loadSettings() {
         CloseHandle(file);
     }
     SettingsTable table(*this);
-    formats::applySettingsText(formats::ByteView(text, got), table.fields, 40);
+    // The forty see no more of the file than they ever did.
+    formats::applySettingsText(formats::ByteView(text, got < formats::settingsReadLimit ? got : formats::settingsReadLimit),
+                               table.fields, 40);
+    LaterSettingsTable later(*this);
+    formats::applySettingsText(formats::ByteView(text, got), later.fields, 1);
     if (LD[0] == '\0') std::strcpy(LD, ".");
 
     mainFont.lfHeight = heightForSize(WS, JG, JH, JI);
@@ -152,8 +162,10 @@ bool Settings::saveSettings() {
 }
 
 bool Settings::writeFile() const {
-    char text[formats::settingsWriteLimit];
-    size_t length = formatSettingsText(text, sizeof text);
+    char text[formats::settingsWriteLimit + formats::settingsLaterRoom];
+    size_t length = formatSettingsText(text, formats::settingsWriteLimit);
+    LaterSettingsTable later(const_cast<Settings&>(*this));
+    if (OD[0]) length += formats::formatLaterSettings(later.fields, 1, text + length, sizeof text - length);
     return path[0] && replaceFileContents(path, text, length);
 }
 

@@ -46,6 +46,7 @@ public:
     uint8_t statusAlignChanged;
     uint8_t statusOutlineChanged;
     uint8_t statusFontChanged;
+    uint8_t outputDeviceChanged;
 
     // Persistent part, in record order.
     char WP[260];
@@ -66,6 +67,8 @@ public:
     int8_t MT;
     uint16_t H1, H2, H3, H4, H5, H6, H7;
     int8_t MI;
+    // Tags after the forty, written only when they are not at their default.
+    char OD[32];  // the output device by its name; empty for the system's default
 
 private:
     void setDefaults();

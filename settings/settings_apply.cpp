@@ -38,7 +38,7 @@ int32_t& heightTag(int8_t ws, int32_t& size0, int32_t& size1, int32_t& size2) {
 void Settings::applySettingsDialog(const SettingsPages& pages) {
     // A page that could not be made shows nothing and changes nothing: its settings stay.
     wallpaperChanged = explorerModeChanged = playlistModeChanged = windowSizeChanged = outlineChanged = 0;
-    statusShowChanged = statusAlignChanged = statusOutlineChanged = 0;
+    statusShowChanged = statusAlignChanged = statusOutlineChanged = outputDeviceChanged = 0;
 
     if (HWND wallpaper = pages.page[WallpaperPage]) {
         // The edit box holds whatever was typed or pasted; the path is cut at a character.
@@ -58,6 +58,14 @@ void Settings::applySettingsDialog(const SettingsPages& pages) {
               explorerModeChanged);
         store(PP, playModeOf(play, IDC_PLAYLIST_REPEAT, IDC_PLAYLIST_ONE_SONG, IDC_PLAYLIST_RANDOM),
               playlistModeChanged);
+        // Row 0 is the system's default; the rows' texts are names as the file keeps them.
+        HWND devices = GetDlgItem(play, IDC_OUTPUT_DEVICE);
+        const LRESULT row = SendMessageA(devices, CB_GETCURSEL, 0, 0);
+        char device[sizeof OD] = {};
+        if (row > 0 && SendMessageA(devices, CB_GETLBTEXTLEN, WPARAM(row), 0) < LRESULT(sizeof device))
+            SendMessageA(devices, CB_GETLBTEXT, WPARAM(row), LPARAM(device));
+        outputDeviceChanged = std::strcmp(device, OD) != 0;
+        std::memcpy(OD, device, sizeof OD);
     }
     if (HWND window = pages.page[WindowPage]) {
         store(WS, isOn(window, IDC_SIZE_1600) ? 2 : isOn(window, IDC_SIZE_1280) ? 1 : 0, windowSizeChanged);

@@ -5,7 +5,10 @@
 
 #include <commctrl.h>
 
+#include <cstring>
+
 #include "mixi/mixi_bridge.h"
+#include "player/output_devices.h"
 #include "res/settings_dialog_ids.h"
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
@@ -33,6 +36,22 @@ void enableAlignment(HWND page, bool on) {
     EnableWindow(GetDlgItem(page, IDC_ALIGN_RIGHT), on);
 }
 
+// The system's default first, then the devices there are now, then the chosen one when it
+// is not there now, so that OK without a change keeps it.
+void listOutputDevices(HWND page) {
+    HWND list = GetDlgItem(page, IDC_OUTPUT_DEVICE);
+    SendMessageA(list, CB_ADDSTRING, 0, LPARAM("既定のデバイス"));
+    LRESULT chosen = 0;
+    for (int device = 1; const char* name = outputDeviceName(device); ++device) {
+        char stored[sizeof settings->OD];
+        storableDeviceName(name, stored, sizeof stored);
+        const LRESULT row = SendMessageA(list, CB_ADDSTRING, 0, LPARAM(stored));
+        if (settings->OD[0] && std::strcmp(stored, settings->OD) == 0) chosen = row;
+    }
+    if (settings->OD[0] && chosen == 0) chosen = SendMessageA(list, CB_ADDSTRING, 0, LPARAM(settings->OD));
+    SendMessageA(list, CB_SETCURSEL, WPARAM(chosen), 0);
+}
+
 constexpr int hotkeyControls[7] = {IDC_HOTKEY_EXPLORER, IDC_HOTKEY_PLAYLIST, IDC_HOTKEY_NEXT,    IDC_HOTKEY_PREVIOUS,
                                    IDC_HOTKEY_STOP,     IDC_HOTKEY_MENU,     IDC_HOTKEY_MINIMISE};
 
@@ -56,6 +75,7 @@ INT_PTR CALLBACK playPageProc(HWND page, UINT message, WPARAM, LPARAM) {
                       IDC_EXPLORER_RANDOM);
         checkPlayMode(page, settings->PP, IDC_PLAYLIST_NO_REPEAT, IDC_PLAYLIST_REPEAT, IDC_PLAYLIST_ONE_SONG,
                       IDC_PLAYLIST_RANDOM);
+        listOutputDevices(page);
         return finishLoading(page, PlayPage);
     }
     return FALSE;

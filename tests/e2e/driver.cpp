@@ -9,6 +9,10 @@
 //                              shown with both lists filled and its private bytes then,
 //                              and closes it again; with --play, first waits for a song
 //                              to play and prints the private bytes after SECONDS of it
+//   driver pause TIMEOUT_MS    waits for a song to play, presses pause
+//   driver seek TIMEOUT_MS S   waits for a song to play, lets the seek bar go at S seconds
+//                              (both print sent_ms=, the system time in ms since 1970
+//                              just before the command is posted)
 // Exit code 0 on success, 2 when the window did not appear (or did not go).
 #include <windows.h>
 #include <commctrl.h>
@@ -213,6 +217,36 @@ int launch(DWORD timeoutMs, int argc, char** argv) {
     return answered && played && ended ? 0 : 2;
 }
 
+// The system time, which is the host's under Wine: comparable with a Linux clock.
+double unixMs() {
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    const ULONGLONG ticks = (ULONGLONG(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return double(ticks - 116444736000000000ULL) / 10000.0;
+}
+
+constexpr WORD kPauseCommand = 123;  // the pause button
+
+// Pause or seek, posted as the button or the seek bar would.
+int steer(HWND window, DWORD timeoutMs, const char* what, const char* argument) {
+    HWND seekBar = GetDlgItem(window, kSeekBarId);
+    const DWORD start = GetTickCount();
+    while (!seekBar || !IsWindowEnabled(seekBar)) {
+        if (GetTickCount() - start > timeoutMs) return 2;
+        Sleep(10);
+    }
+    if (std::strcmp(what, "pause") == 0) {
+        std::printf("sent_ms=%.1f\n", unixMs());
+        PostMessageA(window, WM_COMMAND, kPauseCommand, 0);
+        return 0;
+    }
+    if (!argument) return 1;
+    SendMessageA(seekBar, TBM_SETPOS, TRUE, std::strtol(argument, nullptr, 10));
+    std::printf("sent_ms=%.1f\n", unixMs());
+    PostMessageA(window, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), LPARAM(seekBar));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,6 +263,8 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "playlist") == 0) return printPlaylist(window, timeoutMs);
     if (std::strcmp(argv[1], "row") == 0 && argc > 3) return printRowPoint(window, timeoutMs, std::atoi(argv[3]));
+    if (std::strcmp(argv[1], "pause") == 0 || std::strcmp(argv[1], "seek") == 0)
+        return steer(window, timeoutMs, argv[1], argc > 3 ? argv[3] : nullptr);
     if (std::strcmp(argv[1], "close") == 0) {
         PostMessageA(window, WM_CLOSE, 0, 0);
         const DWORD start = GetTickCount();

@@ -302,6 +302,33 @@ TEST_F(SettingsDialog, TheWallpaperHotkeysAndFeedAreShownAsStored) {
     }
 }
 
+// A device chosen before that is not there now (unplugged) stays chosen through an OK that
+// does not touch it; the first row is the system's default.
+TEST_F(SettingsDialog, TheOutputDeviceIsChosenOnThePlayPage) {
+    std::strcpy(settings->OD, "ヘッドホン (USB)");
+    auto rowText = [](HWND list, LRESULT row) {
+        char text[64] = {};
+        if (SendMessageA(list, CB_GETLBTEXTLEN, WPARAM(row), 0) < LRESULT(sizeof text))
+            SendMessageA(list, CB_GETLBTEXT, WPARAM(row), LPARAM(text));
+        return std::string(text);
+    };
+    ASSERT_TRUE(withSettingsDialog([&](HWND dialog) {
+        HWND list = GetDlgItem(showTab(dialog, PlayPage), IDC_OUTPUT_DEVICE);
+        EXPECT_EQ(rowText(list, 0), "既定のデバイス");
+        EXPECT_EQ(rowText(list, SendMessageA(list, CB_GETCURSEL, 0, 0)), "ヘッドホン (USB)");
+        pressOk(dialog);
+    }));
+    EXPECT_STREQ(savedSettings()->OD, "ヘッドホン (USB)");
+
+    ASSERT_TRUE(withSettingsDialog([&](HWND dialog) {
+        HWND list = GetDlgItem(showTab(dialog, PlayPage), IDC_OUTPUT_DEVICE);
+        SendMessageA(list, CB_SETCURSEL, 0, 0);
+        pressOk(dialog);
+    }));
+    EXPECT_STREQ(settings->OD, "");
+    EXPECT_STREQ(savedSettings()->OD, "");
+}
+
 TEST_F(SettingsDialog, OpensOnTheTabShownLast) {
     settings->settingsTab = MinimisedPage;
     ASSERT_TRUE(withSettingsDialog([](HWND dialog) {

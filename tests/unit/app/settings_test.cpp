@@ -114,6 +114,7 @@ TEST(Settings, NoFileGivesTheDefaultsAndAnEmptyFile) {
     EXPECT_EQ(s.VL, 204);
     EXPECT_EQ(s.MS, 1);
     EXPECT_EQ(s.H3, 3111);
+    EXPECT_STREQ(s.OD, "") << "the system's default output device";
 }
 
 class SettingsSave : public ::testing::Test {
@@ -228,6 +229,32 @@ TEST_F(SettingsSave, SavedValuesComeBack) {
     EXPECT_STREQ(again.WP, "C:\\壁紙.bmp");
     EXPECT_STREQ(again.LD, "C:\\音楽\\表示");
     EXPECT_EQ(again.mainFont.lfHeight, 32);
+}
+
+// The output device comes after the forty tags, which stay as they were even when two
+// long paths fill their 1,024 bytes: a program that knows only the forty reads its own.
+TEST_F(SettingsSave, TheOutputDeviceFollowsTheFortyTagsAndComesBack) {
+    std::memset(panel.currentDir, 'd', 259);
+    TempFolder without;
+    std::string forty;
+    {
+        Settings s(without.path().c_str());
+        std::memset(s.WP, 'w', 259);
+        ASSERT_TRUE(s.saveSettings());
+        forty = without.read("quorelplayer.ini");
+    }
+    {
+        Settings s(folder.path().c_str());
+        std::memset(s.WP, 'w', 259);
+        std::strcpy(s.OD, "スピーカー (USB)");
+        ASSERT_TRUE(s.saveSettings());
+    }
+    const std::string text = folder.read("quorelplayer.ini");
+    ASSERT_GT(forty.size(), 1000u);
+    EXPECT_EQ(text, forty + pair("OD", "スピーカー (USB)"));
+    Settings again(folder.path().c_str());
+    EXPECT_STREQ(again.OD, "スピーカー (USB)");
+    EXPECT_EQ(std::string(again.WP), std::string(259, 'w'));
 }
 
 TEST(Settings, BuildFontsPickTheHeightOfTheWindowSize) {
