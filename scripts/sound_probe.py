@@ -6,7 +6,9 @@
                                       system time in ms at which each chunk arrived and
                                       the bytes recorded by then
   sound_probe.py silence RAW SENT_MS  ms from SENT_MS (system time) until the sound stops
-                                      (the first 5 ms without a sample above -40 dB)
+                                      (the first 5 ms without a sample above -40 dB), to
+                                      the 5 ms of the monitor's chunks; "none" when it
+                                      does not
 
 The time of the recording's first frame is the earliest of (arrival time - frames so far
 / rate) over the chunks that arrived before the command: a frame cannot arrive before it
@@ -70,7 +72,7 @@ def silence(raw, sent_ms):
     threshold = 328  # -40 dB of full scale
     for start in range(first, len(samples) - window, window // 5):
         if max(abs(v) for v in samples[start:start + window]) < threshold:
-            print("%.1f" % (anchor + start / 2 * 1000 / RATE - sent_ms))
+            print("%.1f" % max(0.0, anchor + start / 2 * 1000 / RATE - sent_ms))
             return
     print("none")
 
