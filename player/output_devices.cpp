@@ -1,39 +1,34 @@
 #include "player/output_devices.h"
 
-#include <windows.h>
-
 #include <cstring>
 
 #include "engine/include/bass.h"
 #include "formats/cp932.h"
 
+OutputCalls libraryOutputCalls = {};
+const OutputCalls* outputCalls = &libraryOutputCalls;
+
 namespace {
 
-using DescriptionCall = const char*(WINAPI*)(DWORD);
-using LostCall = BOOL(WINAPI*)(void);
-using SetDeviceCall = BOOL(WINAPI*)(int);
-
-DescriptionCall description = nullptr;
-LostCall lost = nullptr;
-SetDeviceCall setDevice = nullptr;
-
 template <class Call>
-Call lookUp(HMODULE library, const char* name) {
-    return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+void lookUp(HMODULE library, const char* name, Call& call) {
+    call = library ? reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
 }
 
 }  // namespace
 
 void findOutputCalls() {
     HMODULE library = GetModuleHandleA("bass.dll");
-    description = library ? lookUp<DescriptionCall>(library, "BASS_GetDeviceDescription") : nullptr;
-    lost = library ? lookUp<LostCall>(library, BASS_OUTPUT_LOST_NAME) : nullptr;
-    setDevice = library ? lookUp<SetDeviceCall>(library, BASS_SET_OUTPUT_DEVICE_NAME) : nullptr;
+    lookUp(library, "BASS_GetDeviceDescription", libraryOutputCalls.description);
+    lookUp(library, BASS_OUTPUT_LOST_NAME, libraryOutputCalls.lost);
+    lookUp(library, BASS_SET_OUTPUT_DEVICE_NAME, libraryOutputCalls.setDevice);
 }
 
-bool outputLost() { return lost && lost(); }
+bool outputLost() { return outputCalls->lost && outputCalls->lost(); }
 
-const char* outputDeviceName(int device) { return description && device > 0 ? description(DWORD(device)) : nullptr; }
+const char* outputDeviceName(int device) {
+    return outputCalls->description && device > 0 ? outputCalls->description(DWORD(device)) : nullptr;
+}
 
 void storableDeviceName(const char* name, char* out, size_t capacity) {
     // ";", CR and LF are below every trail byte of code page 932: a plain scan is safe.
@@ -53,5 +48,5 @@ int outputDeviceNumber(const char* name) {
 }
 
 void useOutputDevice(const char* name) {
-    if (setDevice) setDevice(outputDeviceNumber(name));
+    if (outputCalls->setDevice) outputCalls->setDevice(outputDeviceNumber(name));
 }

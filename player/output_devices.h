@@ -3,7 +3,20 @@
 // still runs the player (with the default device only, and never reported lost).
 #pragma once
 
+#include <windows.h>
+
 #include <cstddef>
+
+// The calls; a member is null when the library lacks it.
+struct OutputCalls {
+    const char*(WINAPI* description)(DWORD device);
+    BOOL(WINAPI* lost)(void);
+    BOOL(WINAPI* setDevice)(int device);
+};
+// Those of the loaded library, filled by findOutputCalls.
+extern OutputCalls libraryOutputCalls;
+// libraryOutputCalls unless a test that links the library's core put its calls in place.
+extern const OutputCalls* outputCalls;
 
 // Looks the calls up in the loaded audio library.
 void findOutputCalls();

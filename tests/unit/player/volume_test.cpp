@@ -1,6 +1,7 @@
 // The volume where it is heard: the audio library's output, through a test device of
 // the library linked in here, and the system mixer's speaker control, through its call
-// table, over mixer devices the test makes up.
+// table, over mixer devices the test makes up. And the output device lost while a track
+// plays, as the status band shows it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "app/main_window.h"
 #include "engine/include/bass.h"
 #include "player/mixer_calls.h"
+#include "player/output_devices.h"
 #include "player_harness.h"
 #include "tests/unit/engine/test_device.h"
 
@@ -222,6 +224,49 @@ TEST_F(PlayerVolume, TheMixerReceivesTheClampedVolumeForEveryChannel) {
         EXPECT_EQ(set.values, std::vector<DWORD>(2, value)) << position;
     }
     EXPECT_EQ(fake.sets.size(), 3u);
+}
+
+// The library linked in here, in place of the one the player would look up.
+const OutputCalls linkedOutputCalls = {BASS_GetDeviceDescription, BASS_OutputLost, BASS_SetOutputDevice};
+
+class PlayerOutput : public PlayerVolume {
+protected:
+    void SetUp() override {
+        PlayerVolume::SetUp();
+        outputCalls = &linkedOutputCalls;
+    }
+    void TearDown() override {
+        PlayerVolume::TearDown();
+        outputCalls = &libraryOutputCalls;
+    }
+};
+
+TEST_F(PlayerOutput, ALostDeviceIsSaidInTheStatusBandUntilTheDeviceIsBack) {
+    device->playsAtOnce = true;
+    device->failsAfter = 20000;
+    ASSERT_EQ(startUp(), 0);
+    Player& p = h->p();
+    h->program.write("level.wav", levelWave(1000, 8 * 44100));
+    FileInfoBlock block = PlayerHarness::blockFor(h->program.file("level.wav"), kFileFormatWave);
+    ASSERT_EQ(p.play("level.wav", &block, mainWindow->mainWnd), 0);
+    const std::string playing = "♪level.wav を再生中...";
+    auto statusAfterTicks = [&](bool lost) {
+        // The position's tick looks at the device, as the panel's timer calls it.
+        for (int i = 0; i < 60 && (BASS_OutputLost() != FALSE) != lost; ++i) Sleep(100);
+        p.updatePosition();
+        return std::string(mainWindow->statusText);
+    };
+    EXPECT_EQ(statusAfterTicks(true), "♪（出力デバイスなし）level.wav を再生中...");
+    EXPECT_GT(p.positionMs(), 0);
+    // Paused and resumed meanwhile: the resumed text still says so.
+    p.pause();
+    p.resume(nullptr, nullptr);
+    EXPECT_EQ(std::string(mainWindow->statusText), "♪（出力デバイスなし）level.wav を再生中...");
+    {
+        std::lock_guard<std::mutex> lock(device->mutex);
+        device->failsAfter = ~0ull;
+    }
+    EXPECT_EQ(statusAfterTicks(false), playing);
 }
 
 }  // namespace
