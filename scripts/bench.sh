@@ -509,7 +509,7 @@ sound_mpg123_response() {
   exec {control}>"$fifo"
   echo "LOAD $media/sound_response.mp3" >&$control
   sleep 3
-  sent=$(calc "$(now) * 1000")
+  sent=$(date +%s%3N)
   if [ "$what" = pause ]; then echo PAUSE >&$control; else echo "JUMP 15s" >&$control; fi
   sleep 3
   echo QUIT >&$control
