@@ -159,6 +159,23 @@ TEST_F(EnginePlayback, AVolumeChangeIsHeardAtOnceNotAfterTheDevicesQueue) {
     EXPECT_EQ(compareSamples(slice(heard, 0, 15000, 2), expected, 1), "");
 }
 
+// Another device chosen while a song plays: it takes the song up where it was heard, and
+// what the old one still held is not heard twice.
+TEST_F(EnginePlayback, AnotherDeviceTakesTheSongUpWhereItWasHeard) {
+    playWave();
+    hearUpTo(10000);
+    ASSERT_TRUE(device_->waitForWritten(10000 + 3000));
+    ASSERT_TRUE(BASS_SetOutputDevice(2));
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> lock(device_->mutex);
+        return device_->device == 2 && device_->written < 10000;  // made and opened
+    }, 3000));
+    hearUpTo(44100 - 10000);
+    EXPECT_TRUE(waitFor([&] { return endMessages() == 1; }, 3000));
+    EXPECT_EQ(compareSamples(slice(device_->heardSamples(), 0, 44100, 2), wave_, 0), "");
+    EXPECT_FALSE(BASS_OutputLost());
+}
+
 TEST_F(EnginePlayback, SeekWhilePausedStaysPaused) {
     HSTREAM stream = playWave();
     hearUpTo(2000);

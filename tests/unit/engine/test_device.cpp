@@ -106,7 +106,9 @@ void useTestDevice(std::shared_ptr<TestDeviceState> state) {
         engine::Engine::instance().setOutputFactory(nullptr);
         return;
     }
-    engine::Engine::instance().setOutputFactory([state](int) -> std::unique_ptr<engine::OutputDevice> {
+    engine::Engine::instance().setOutputFactory([state](int device) -> std::unique_ptr<engine::OutputDevice> {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->device = device;
         return std::make_unique<TestDevice>(state);
     });
 }

@@ -25,6 +25,7 @@ struct TestDeviceState {
     uint64_t written = 0;
     uint64_t played = 0;
     uint64_t resets = 0;
+    int device = 0;  // the BASS_Init number it was last made for
 
     // Plays the queue up to `frames` frames from the start, or as far as it goes.
     void playTo(uint64_t frames);
