@@ -91,8 +91,7 @@ int waitForFilledPlaylist(HWND window, DWORD timeoutMs, HWND& view) {
     return SendMessageTimeoutA(view, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, timeoutMs, &rows) ? int(rows) : -1;
 }
 
-// rows=N, then row=TEXT LENGTH per row (hex), then playing=0|1, seek_max=SECONDS and
-// seek_pos=SECONDS.
+// rows=N, then row=TEXT LENGTH per row (hex), then playing=0|1 and seek_max=SECONDS.
 int printPlaylist(HWND window, DWORD timeoutMs) {
     HWND view = nullptr;
     const int rows = waitForFilledPlaylist(window, timeoutMs, view);
@@ -119,7 +118,6 @@ int printPlaylist(HWND window, DWORD timeoutMs) {
     // The seek bar is enabled while a song plays, its range the song's length.
     std::printf("playing=%d\n", IsWindowEnabled(seekBar) ? 1 : 0);
     std::printf("seek_max=%ld\n", long(SendMessageA(seekBar, TBM_GETRANGEMAX, 0, 0)));
-    std::printf("seek_pos=%ld\n", long(SendMessageA(seekBar, TBM_GETPOS, 0, 0)));
     return 0;
 }
 

@@ -157,13 +157,15 @@ def key(*names):
     xdotool("key", "--delay", 60, *names)
 
 
-def wine_environment():
+def wine_environment(sound=False):
     """The Wine environment of the test command, with Wine's audio drivers off: the player
     then plays on its silent device, which keeps time. A journey that records what is
-    heard (a PulseAudio null sink, parec on its monitor) gives the program its
-    PULSE_SERVER here and leaves winepulse.drv on."""
+    heard runs under scripts/sound_server.sh (a PulseAudio null sink, parec on its
+    monitor; the server's XDG_RUNTIME_DIR is in the environment) and asks for sound: the
+    drivers stay on and winepulse finds the server."""
     env = dict(os.environ)
-    env["WINEDLLOVERRIDES"] = env.get("WINEDLLOVERRIDES", "") + ";winealsa.drv,winepulse.drv,wineoss.drv=d"
+    if not sound:
+        env["WINEDLLOVERRIDES"] = env.get("WINEDLLOVERRIDES", "") + ";winealsa.drv,winepulse.drv,wineoss.drv=d"
     return env
 
 
@@ -177,8 +179,9 @@ class Program:
     """The shipped player in a temporary folder: songs under media/ (the folder the
     explorer list opens), its own settings file and saved list."""
 
-    def __init__(self, test, songs=(), playlist=(), wallpaper=(40, 60, 90), **settings):
+    def __init__(self, test, songs=(), playlist=(), wallpaper=(40, 60, 90), sound=False, **settings):
         self.test = test
+        self.sound = sound
         self.dir = tempfile.mkdtemp(prefix="qp-journey-")
         test.addCleanup(self.cleanup)
         shutil.copytree(DIST, self.dir, dirs_exist_ok=True)
@@ -211,7 +214,7 @@ class Program:
     def start(self):
         self.process = subprocess.Popen(["wine", os.path.join(self.dir, "quorelplayer.exe")], cwd=self.dir,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, env=wine_environment())
+                                        stderr=subprocess.DEVNULL, env=wine_environment(self.sound))
         self.wait_until("the main window", self.read_places)
         # Drawn: the status band shows the wallpaper's colour, not the window's blank.
         self.wait_until("the window drawn", lambda: Screen().pixel(*self.place("status").point(0.99, 0.5))
