@@ -44,7 +44,9 @@ Player::Player()
       channelType(0),
       mciDevice(0),
       displayName(),
-      notifyWindow(nullptr) {
+      notifyWindow(nullptr),
+      queued(),
+      playAfter(nullptr) {
     lastPositionMs = 0;
     midiViaPlugin = false;
     seeking = false;
@@ -55,6 +57,7 @@ int Player::startUp(HWND mainWnd, HINSTANCE instance) {
     if (panel.create(mainWnd, instance, this) != 0) return kPlayerFailed;
     findMixerVolume();
     if (!startAudioLibrary(panel.window)) return kPlayerFailed;
+    findQueueing();
     loadPlugins();
     if (!tagLibrary.load(mainWindow->exeDir)) return kPlayerFailed;
 
@@ -94,6 +97,7 @@ void Player::loadPlugins() {
 
 void Player::shutDown() {
     channelType = 0;
+    queued = {};  // freed with the library's other channels
     if (cdLock) CloseHandle(cdLock);
     cdLock = nullptr;
     panel.release();

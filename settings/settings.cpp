@@ -22,9 +22,12 @@ using formats::SettingKind;
 constexpr const char fileName[] = "quorelplayer.ini";
 constexpr const char defaultFace[] = "HGP創英角ﾎﾟｯﾌﾟ体";
 
-// The 40 tags in file order, each bound to its field of s.
+// The 40 tags of the file as it always was, then those added since (a file without them
+// reads as their defaults), in file order, each bound to its field of s.
+constexpr size_t kSettingCount = 41;
+
 struct SettingsTable {
-    SettingField fields[40];
+    SettingField fields[kSettingCount];
     explicit SettingsTable(Settings& s)
         : fields{
               {"WP", SettingKind::Text, s.WP, sizeof s.WP},
@@ -67,6 +70,7 @@ struct SettingsTable {
               {"H6", SettingKind::UInt16, &s.H6, 0},
               {"H7", SettingKind::UInt16, &s.H7, 0},
               {"MI", SettingKind::Int8, &s.MI, 0},
+              {"GP", SettingKind::Int8, &s.GP, 0},
           } {}
 };
 
@@ -103,6 +107,7 @@ void Settings::setDefaults() {
     JI = KI = 40;
     VL = 204;
     MS = 1;
+    GP = 1;
     H1 = 1093;
     H2 = 1104;
     H3 = 3111;
@@ -127,7 +132,7 @@ void Settings::loadSettings() {
         CloseHandle(file);
     }
     SettingsTable table(*this);
-    formats::applySettingsText(formats::ByteView(text, got), table.fields, 40);
+    formats::applySettingsText(formats::ByteView(text, got), table.fields, kSettingCount);
     if (LD[0] == '\0') std::strcpy(LD, ".");
 
     mainFont.lfHeight = heightForSize(WS, JG, JH, JI);
@@ -140,7 +145,7 @@ void Settings::loadSettings() {
 
 size_t Settings::formatSettingsText(char* out, size_t capacity) const {
     SettingsTable table(const_cast<Settings&>(*this));
-    return formats::formatSettingsText(table.fields, 40, out, capacity);
+    return formats::formatSettingsText(table.fields, kSettingCount, out, capacity);
 }
 
 bool Settings::saveSettings() {

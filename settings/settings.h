@@ -66,6 +66,8 @@ public:
     int8_t MT;
     uint16_t H1, H2, H3, H4, H5, H6, H7;
     int8_t MI;
+    // Added after the forty: 1 plays the next song without a gap.
+    int8_t GP;
 
 private:
     void setDefaults();

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The tags added after the forty, with their defaults, as the file ends with them.
+const char kAddedDefaults[] = "[GP]\r\n1;\r\n";
+
 std::string pair(const char* tag, const std::string& value) {
     return std::string("[") + tag + "]\r\n" + value + ";\r\n";
 }
@@ -138,7 +141,19 @@ TEST_F(SettingsSave, TheDefaultsAreWrittenByteForByte) {
         CloseHandle(f);
         expected.assign(buffer, got);
     }
-    EXPECT_EQ(folder.read("quorelplayer.ini"), expected);
+    // The forty tags as they always were, then the ones added since.
+    EXPECT_EQ(folder.read("quorelplayer.ini"), expected + kAddedDefaults);
+}
+
+TEST(Settings, AddedTagsReadAsTheirDefaultsWhenAbsentAndAsWrittenOtherwise) {
+    TempFolder folder;
+    folder.write("quorelplayer.ini", pair("MP", "1"));
+    Settings old(folder.path().c_str());
+    EXPECT_EQ(old.GP, 1);
+    folder.write("quorelplayer.ini", pair("MP", "1") + pair("GP", "0"));
+    Settings added(folder.path().c_str());
+    EXPECT_EQ(added.GP, 0);
+    EXPECT_EQ(added.MP, 1);
 }
 
 TEST_F(SettingsSave, AFailedSaveLeavesTheOldFileWhole) {
