@@ -58,6 +58,7 @@ void Settings::applySettingsDialog(const SettingsPages& pages) {
               explorerModeChanged);
         store(PP, playModeOf(play, IDC_PLAYLIST_REPEAT, IDC_PLAYLIST_ONE_SONG, IDC_PLAYLIST_RANDOM),
               playlistModeChanged);
+        GP = isOn(play, IDC_GAPLESS);
     }
     if (HWND window = pages.page[WindowPage]) {
         store(WS, isOn(window, IDC_SIZE_1600) ? 2 : isOn(window, IDC_SIZE_1280) ? 1 : 0, windowSizeChanged);
