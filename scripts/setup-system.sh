@@ -19,6 +19,8 @@ packages=(
   opus-tools ffmpeg wavpack
   # the General MIDI bank the MIDI plug-in ships, and the reference synthesiser for it
   timgm6mb-soundfont fluidsynth
+  # a sound server whose null sink records what the player plays
+  pulseaudio pulseaudio-utils
   # the Windows package
   zip unzip
 )

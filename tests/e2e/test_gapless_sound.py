@@ -1,0 +1,198 @@
+"""Gapless playback heard from outside: one continuous signal cut into three files at
+places inside a codec frame, played in order by the shipped player into a sound server's
+null sink and recorded from its monitor, as a user's desktop would play it. Lossless
+formats come out sample for sample as the uncut signal across each boundary; lossy ones
+as the reference decoder's gapless output of the same files, without a gap or doubled
+or lost samples; with the setting off, the old pause between songs. (Only the boundaries
+are compared: on a busy machine the sound server may drop a moment elsewhere.)"""
+
+import array
+import math
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+import wave
+
+from player import Player, windows_path
+
+RATE = 44100
+# Cuts inside MP3 (1152), Vorbis and AAC (1024) frames alike.
+CUTS = [0, 88201, 176733, 264600]
+
+
+def signal():
+    """A stereo chirp that starts loud and never rests: a gap or a slip shows at once."""
+    samples = array.array("h")
+    for i in range(CUTS[-1]):
+        t = i / RATE
+        v = int(round(11000 * math.cos(2 * math.pi * (300 + 400 * t) * t)))
+        samples.append(v)
+        samples.append(-v // 2 + 5)
+    return samples
+
+
+def write_wave(path, samples):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(samples.tobytes())
+
+
+def read_wave(path):
+    with wave.open(path, "rb") as w:
+        samples = array.array("h")
+        samples.frombytes(w.readframes(w.getnframes()))
+        return samples
+
+
+# Encoder and reference decoder (to a WAVE file) of each format.
+FORMATS = {
+    "wav": (None, None),
+    "flac": (["flac", "-s", "-f", "-o", "{out}", "{inp}"], ["flac", "-s", "-d", "-f", "-o", "{out}", "{inp}"]),
+    "mp3": (["lame", "--quiet", "-b", "192", "{inp}", "{out}"], ["mpg123", "-q", "-w", "{out}", "{inp}"]),
+    "ogg": (["oggenc", "-Q", "-q", "5", "-o", "{out}", "{inp}"], ["oggdec", "-Q", "-o", "{out}", "{inp}"]),
+}
+
+
+def run(command, **names):
+    subprocess.run([part.format(**names) for part in command], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def settings(gapless):
+    # Repeat through the playlist at full volume; the rest as a new user has it.
+    return b"[PP]\r\n1;\r\n[VL]\r\n255;\r\n[GP]\r\n%d;\r\n" % (1 if gapless else 0)
+
+
+def m3u(paths):
+    text = b"#EXTM3U\r\n"
+    for path in paths:
+        text += b"#EXTINF:2,%s\r\n%s\r\n" % (path.rsplit("\\", 1)[1].encode("cp932"), path.encode("cp932"))
+    return text
+
+
+def find(samples, pattern, tolerance, start=0):
+    """The first frame from start on where pattern begins, within tolerance per sample."""
+    first = pattern[0]
+    for i in range(start - start % 2, len(samples) - len(pattern), 2):
+        if abs(samples[i] - first) <= tolerance and all(
+                abs(samples[i + k] - pattern[k]) <= tolerance for k in range(len(pattern))):
+            return i
+    return -1
+
+
+def first_difference(heard, reference, tolerance):
+    """None when they agree; otherwise the first frame that differs and how far the
+    reference's frames from there lie away in the recording (a slip), if found near."""
+    for i in range(0, len(reference)):
+        if abs(heard[i] - reference[i]) > tolerance:
+            frame = i // 2
+            at = find(heard, reference[frame * 2:frame * 2 + 64], tolerance, max(0, frame * 2 - 20000))
+            return frame, (at // 2 - frame) if 0 <= at < frame * 2 + 20000 else None
+    return None
+
+
+def longest_quiet_run(samples, start, end):
+    """The longest run of frames, between start and end, in which both channels are near 0
+    (the chirp passes near 0 for a frame at a time; a gap lasts longer)."""
+    longest = run = 0
+    for i in range(start, end, 2):
+        if abs(samples[i]) < 3 and abs(samples[i + 1]) < 8:
+            run += 1
+            longest = max(longest, run)
+        else:
+            run = 0
+    return longest
+
+
+class GaplessSoundTest(unittest.TestCase):
+    def setUp(self):
+        if not os.environ.get("QP_SOUND_MONITOR"):
+            self.skipTest("no sound server")
+        self.work = tempfile.mkdtemp(prefix="qp-gapless-")
+        self.addCleanup(shutil.rmtree, self.work, True)
+        self.whole = signal()
+
+    def make_parts(self, extension):
+        encode, decode = FORMATS[extension]
+        parts, reference = [], array.array("h")
+        for n in range(3):
+            raw = os.path.join(self.work, "part%d.wav" % n)
+            write_wave(raw, self.whole[CUTS[n] * 2:CUTS[n + 1] * 2])
+            path = raw
+            if encode:
+                path = os.path.join(self.work, "part%d.%s" % (n, extension))
+                run(encode, inp=raw, out=path)
+                decoded = os.path.join(self.work, "decoded%d.wav" % n)
+                run(decode, inp=path, out=decoded)
+                reference.extend(read_wave(decoded))
+            else:
+                reference.extend(read_wave(raw))
+            parts.append(path)
+        return parts, reference
+
+    def record(self, parts, gapless):
+        """What the player plays of the parts, once through."""
+        player = Player(settings(gapless))
+        self.addCleanup(player.cleanup)
+        playlist = os.path.join(self.work, "album.m3u")
+        with open(playlist, "wb") as f:
+            f.write(m3u([windows_path(p) for p in parts]))
+        recording = os.path.join(self.work, "recording.raw")
+        with open(recording, "wb") as out:
+            recorder = subprocess.Popen(["parec", "-d", os.environ["QP_SOUND_MONITOR"], "--format=s16le",
+                                         "--rate=%d" % RATE, "--channels=2", "--raw"], stdout=out)
+            try:
+                player.start([windows_path(playlist)])
+                time.sleep(CUTS[-1] / RATE + 1.5)
+                player.close()
+            finally:
+                recorder.terminate()
+                recorder.wait()
+        samples = array.array("h")
+        with open(recording, "rb") as f:
+            samples.frombytes(f.read())
+        return samples
+
+    def boundaries(self, samples, reference, tolerance):
+        """Per boundary between songs: None when the recording agrees with the reference
+        for 1000 frames either side, otherwise what first_difference says, and the
+        longest quiet run there."""
+        results = []
+        for cut in CUTS[1:-1]:
+            window = reference[(cut - 1000) * 2:(cut + 1000) * 2]
+            at = find(samples, window[:64], tolerance)
+            self.assertGreaterEqual(at, 0, "the song before the boundary at %d was not heard" % cut)
+            heard = samples[at:at + len(window)]
+            results.append((first_difference(heard, window, tolerance), longest_quiet_run(heard, 0, len(heard))))
+        return results
+
+    def test_lossless_formats_join_as_the_uncut_signal(self):
+        for extension in ("wav", "flac"):
+            with self.subTest(extension):
+                parts, reference = self.make_parts(extension)
+                self.assertEqual(reference, self.whole)
+                for difference, _ in self.boundaries(self.record(parts, True), self.whole, 0):
+                    self.assertIsNone(difference)
+
+    def test_lossy_formats_join_as_the_reference_decoder_without_a_gap(self):
+        for extension in ("mp3", "ogg"):
+            with self.subTest(extension):
+                parts, reference = self.make_parts(extension)
+                self.assertEqual(len(reference), len(self.whole), "the reference decoder is gapless")
+                for difference, quiet in self.boundaries(self.record(parts, True), reference, 2):
+                    self.assertIsNone(difference)
+                    self.assertLess(quiet, 3)
+
+    def test_with_the_setting_off_songs_are_apart_as_before(self):
+        parts, _ = self.make_parts("wav")
+        for difference, quiet in self.boundaries(self.record(parts, False), self.whole, 0):
+            self.assertIsNotNone(difference)
+            self.assertGreater(quiet, 20)
+
+if __name__ == "__main__":
+    unittest.main()
