@@ -157,13 +157,14 @@ def key(*names):
     xdotool("key", "--delay", 60, *names)
 
 
-def wine_environment():
+def wine_environment(heard=False):
     """The Wine environment of the test command, with Wine's audio drivers off: the player
     then plays on its silent device, which keeps time. A journey that records what is
-    heard (a PulseAudio null sink, parec on its monitor) gives the program its
-    PULSE_SERVER here and leaves winepulse.drv on."""
+    heard (a PulseAudio null sink, parec on its monitor: scripts/sound_server.sh, whose
+    runtime folder this environment carries) leaves winepulse.drv on."""
     env = dict(os.environ)
-    env["WINEDLLOVERRIDES"] = env.get("WINEDLLOVERRIDES", "") + ";winealsa.drv,winepulse.drv,wineoss.drv=d"
+    drivers = "winealsa.drv,wineoss.drv" if heard else "winealsa.drv,winepulse.drv,wineoss.drv"
+    env["WINEDLLOVERRIDES"] = env.get("WINEDLLOVERRIDES", "") + ";" + drivers + "=d"
     return env
 
 
@@ -208,10 +209,11 @@ class Program:
 
     # ---- its life ------------------------------------------------------------------
 
-    def start(self):
+    def start(self, heard=False):
+        """heard: plays into the sound server rather than on the silent device."""
         self.process = subprocess.Popen(["wine", os.path.join(self.dir, "quorelplayer.exe")], cwd=self.dir,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, env=wine_environment())
+                                        stderr=subprocess.DEVNULL, env=wine_environment(heard))
         self.wait_until("the main window", self.read_places)
         # Drawn: the status band shows the wallpaper's colour, not the window's blank.
         self.wait_until("the window drawn", lambda: Screen().pixel(*self.place("status").point(0.99, 0.5))

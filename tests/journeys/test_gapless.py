@@ -1,6 +1,7 @@
 """Gapless playback heard from outside: one continuous signal cut into three files at
-places inside a codec frame, played in order by the shipped player into a sound server's
-null sink and recorded from its monitor, as a user's desktop would play it. Lossless
+places inside a codec frame, put in the playlist, started with a double click on its
+first row and played in order by the shipped player into a sound server's null sink,
+recorded from its monitor, as a user's desktop would play it. Lossless
 formats come out sample for sample as the uncut signal across each boundary; lossy ones
 as the reference decoder's gapless output of the same files, without a gap or doubled
 or lost samples; with the setting off, the old pause between songs. (Only the boundaries
@@ -12,11 +13,10 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 import wave
 
-from player import Player, windows_path
+from harness import Program, double_click
 
 RATE = 44100
 # Cuts inside MP3 (1152), Vorbis and AAC (1024) frames alike.
@@ -55,24 +55,15 @@ FORMATS = {
     "flac": (["flac", "-s", "-f", "-o", "{out}", "{inp}"], ["flac", "-s", "-d", "-f", "-o", "{out}", "{inp}"]),
     "mp3": (["lame", "--quiet", "-b", "192", "{inp}", "{out}"], ["mpg123", "-q", "-w", "{out}", "{inp}"]),
     "ogg": (["oggenc", "-Q", "-q", "5", "-o", "{out}", "{inp}"], ["oggdec", "-Q", "-o", "{out}", "{inp}"]),
+    "wv": (["wavpack", "-q", "-y", "{inp}", "-o", "{out}"], ["wvunpack", "-q", "-y", "{inp}", "-o", "{out}"]),
+    "alac.m4a": (["ffmpeg", "-v", "quiet", "-y", "-i", "{inp}", "-c:a", "alac", "{out}"],
+                 ["ffmpeg", "-v", "quiet", "-y", "-i", "{inp}", "{out}"]),
 }
 
 
 def run(command, **names):
     subprocess.run([part.format(**names) for part in command], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def settings(gapless):
-    # Repeat through the playlist at full volume; the rest as a new user has it.
-    return b"[PP]\r\n1;\r\n[VL]\r\n255;\r\n[GP]\r\n%d;\r\n" % (1 if gapless else 0)
-
-
-def m3u(paths):
-    text = b"#EXTM3U\r\n"
-    for path in paths:
-        text += b"#EXTINF:2,%s\r\n%s\r\n" % (path.rsplit("\\", 1)[1].encode("cp932"), path.encode("cp932"))
-    return text
 
 
 def find(samples, pattern, tolerance, start=0):
@@ -109,7 +100,7 @@ def longest_quiet_run(samples, start, end):
     return longest
 
 
-class GaplessSoundTest(unittest.TestCase):
+class GaplessJourney(unittest.TestCase):
     def setUp(self):
         if not os.environ.get("QP_SOUND_MONITOR"):
             self.skipTest("no sound server")
@@ -129,7 +120,10 @@ class GaplessSoundTest(unittest.TestCase):
                 run(encode, inp=raw, out=path)
                 decoded = os.path.join(self.work, "decoded%d.wav" % n)
                 run(decode, inp=path, out=decoded)
-                reference.extend(read_wave(decoded))
+                # A decoder may leave a file's padding at its end; the song's own length is known.
+                samples = read_wave(decoded)
+                self.assertGreaterEqual(len(samples), (CUTS[n + 1] - CUTS[n]) * 2)
+                reference.extend(samples[:(CUTS[n + 1] - CUTS[n]) * 2])
             else:
                 reference.extend(read_wave(raw))
             parts.append(path)
@@ -137,19 +131,25 @@ class GaplessSoundTest(unittest.TestCase):
 
     def record(self, parts, gapless):
         """What the player plays of the parts, once through."""
-        player = Player(settings(gapless))
-        self.addCleanup(player.cleanup)
-        playlist = os.path.join(self.work, "album.m3u")
-        with open(playlist, "wb") as f:
-            f.write(m3u([windows_path(p) for p in parts]))
+        names = [os.path.basename(p) for p in parts]
+        # Repeat through the playlist, at full volume.
+        program = Program(self, playlist=names, PP="1", VL="255")
+        for part in parts:
+            shutil.copy(part, program.media)
+        with open(program.ini, "ab") as f:
+            f.write(b"[GP]\r\n%d;\r\n" % (1 if gapless else 0))
+        program.start(heard=True)
         recording = os.path.join(self.work, "recording.raw")
         with open(recording, "wb") as out:
             recorder = subprocess.Popen(["parec", "-d", os.environ["QP_SOUND_MONITOR"], "--format=s16le",
                                          "--rate=%d" % RATE, "--channels=2", "--raw"], stdout=out)
             try:
-                player.start([windows_path(playlist)])
-                time.sleep(CUTS[-1] / RATE + 1.5)
-                player.close()
+                double_click(program.rows(2)[0].point(0.3, 0.5))
+                program.wait_until("the pause button", lambda: program.visible("pause"))
+                needed = (CUTS[-1] + RATE) * 4
+                program.wait_until("the album to be heard", lambda: os.path.getsize(recording) > needed,
+                                   timeout=CUTS[-1] / RATE + 30)
+                self.assertEqual(program.close(), 0)
             finally:
                 recorder.terminate()
                 recorder.wait()
@@ -172,7 +172,7 @@ class GaplessSoundTest(unittest.TestCase):
         return results
 
     def test_lossless_formats_join_as_the_uncut_signal(self):
-        for extension in ("wav", "flac"):
+        for extension in ("wav", "flac", "wv", "alac.m4a"):
             with self.subTest(extension):
                 parts, reference = self.make_parts(extension)
                 self.assertEqual(reference, self.whole)
@@ -183,7 +183,6 @@ class GaplessSoundTest(unittest.TestCase):
         for extension in ("mp3", "ogg"):
             with self.subTest(extension):
                 parts, reference = self.make_parts(extension)
-                self.assertEqual(len(reference), len(self.whole), "the reference decoder is gapless")
                 for difference, quiet in self.boundaries(self.record(parts, True), reference, 2):
                     self.assertIsNone(difference)
                     self.assertLess(quiet, 3)
