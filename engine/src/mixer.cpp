@@ -87,13 +87,13 @@ void Engine::rewindMixed(uint64_t played) {
     // Blocks the device held but had not played are mixed again.
     for (auto& entry : channels_) trimToPlayed(*entry.second, played);
     // A channel started behind another, and not heard yet, waits for it again: the other's
-    // last frames are mixed again first.
+    // last frames (or all from where it was sought) come first.
     for (auto& entry : channels_) {
         Channel& channel = *entry.second;
         if (channel.state != PlayState::playing || channel.after == 0 || channel.heldPosition != 0) continue;
         if (!channel.queue.empty() && channel.queue.front().sourceStart != 0) continue;
         std::shared_ptr<Channel> before = find(channel.after);
-        if (before && before->state != PlayState::stopped && !before->queue.empty())
+        if (before && before->state != PlayState::stopped && (!before->queue.empty() || !before->decoderEnded))
             channel.state = PlayState::waiting;
     }
 }

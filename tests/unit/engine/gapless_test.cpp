@@ -111,6 +111,27 @@ TEST_F(EngineGapless, TheQueuedOneWaitsWhileTheFirstIsPausedAtItsEnd) {
     for (HSTREAM s : {a, b, c}) BASS_StreamFree(s);
 }
 
+TEST_F(EngineGapless, ASeekBackAtTheEndPlaysOnFromThereBeforeTheQueuedOne) {
+    HSTREAM a = open(0), b = open(1);
+    ASSERT_TRUE(BASS_ChannelPlay(a, TRUE));
+    ASSERT_TRUE(BASS_ChannelPlayAfter(b, a));
+    // The device holds a's end and b's start when a is sought back.
+    ASSERT_TRUE(device_->hearUpTo(cuts_[1] - 20));
+    ASSERT_TRUE(device_->waitForWritten(cuts_[1] + 400));
+    const uint64_t seekTo = 5000;
+    ASSERT_TRUE(BASS_ChannelSetPosition(a, seekTo * 4));
+    ASSERT_TRUE(waitFor([&] { return device_->resetCount() == 1; }, 2000));
+    const uint64_t from = device_->playedFrames();
+    const uint64_t rest = cuts_[2] - seekTo;  // a from 5000 on, then b
+    ASSERT_TRUE(device_->hearUpTo(from + rest));
+    std::vector<int16_t> heard = device_->heardSamples();
+    ASSERT_GE(heard.size(), (from + rest) * 2);
+    std::vector<int16_t> after(heard.begin() + from * 2, heard.begin() + (from + rest) * 2);
+    std::vector<int16_t> expected(whole_.begin() + seekTo * 2, whole_.begin() + cuts_[2] * 2);
+    EXPECT_EQ(compareSamples(after, expected, 0), "");
+    for (HSTREAM s : {a, b}) BASS_StreamFree(s);
+}
+
 TEST_F(EngineGapless, AStoppedOrFreedQueuedStreamNeverPlays) {
     for (bool freeIt : {false, true}) {
         SCOPED_TRACE(freeIt ? "freed" : "stopped");
