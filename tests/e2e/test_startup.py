@@ -7,8 +7,9 @@ import unittest
 from player import DIST, TITLE, Player, Screen, bmp_pixel, windows_path, write_solid_bmp
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The forty tags as they always were, then the ones added since.
 with open(os.path.join(HERE, "..", "unit", "app", "expected_defaults.ini"), "rb") as f:
-    DEFAULTS = f.read()
+    DEFAULTS = f.read() + b"[GP]\r\n1;\r\n"
 DEFAULT_WALLPAPER = os.path.join(DIST, "..", "res", "assets", "bitmap_122.bmp")
 
 # Points of the top and bottom bands of the 800x450 window that no control or text covers.

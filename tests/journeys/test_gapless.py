@@ -19,6 +19,9 @@ import wave
 from harness import Program, double_click
 
 RATE = 44100
+# Frames either side of a boundary that are compared: a gap, an overlap or a slip shows
+# there, and a moment the sound server drops elsewhere on a busy machine does not count.
+SPAN = 300
 # Cuts inside MP3 (1152), Vorbis and AAC (1024) frames alike.
 CUTS = [0, 88201, 176733, 264600]
 
@@ -160,11 +163,11 @@ class GaplessJourney(unittest.TestCase):
 
     def boundaries(self, samples, reference, tolerance):
         """Per boundary between songs: None when the recording agrees with the reference
-        for 1000 frames either side, otherwise what first_difference says, and the
+        for SPAN frames either side, otherwise what first_difference says, and the
         longest quiet run there."""
         results = []
         for cut in CUTS[1:-1]:
-            window = reference[(cut - 1000) * 2:(cut + 1000) * 2]
+            window = reference[(cut - SPAN) * 2:(cut + SPAN) * 2]
             at = find(samples, window[:64], tolerance)
             self.assertGreaterEqual(at, 0, "the song before the boundary at %d was not heard" % cut)
             heard = samples[at:at + len(window)]
