@@ -88,6 +88,9 @@ public:
     void playPrevious();
     // The end of a song: the next one as the playing list's play mode says.
     void advanceAtEnd();
+    // Shortly before the end: the song advanceAtEnd will play is named to the Player, to
+    // follow without a gap (while the setting asks for it).
+    void queueSongAtEnd();
     // The playlist: its editing, its M3U files and the saved list, and dragging rows
     // into and within it. A begin drag returns 0 when the drag was taken.
     void addExplorerEntry(HWND mainWnd, int row);
@@ -175,6 +178,8 @@ private:
     int currentSlot() const;
     // Plays slot k of the order for list; the playing state was cleared by the caller.
     void startOrderSlot(int list, int k);
+    // The slot the end of the playing song moves to, or -1 when playback ends there.
+    int slotAtEnd() const;
     // k moved by step through the order, wrapping at both ends.
     void stepOrder(int step);
     // The playlist's songs and the playing song in it: both playingList 2 and a

@@ -14,9 +14,11 @@ void playerStopped(void* owner) { static_cast<ListPanel*>(owner)->clearPlayingSt
 
 void trackEnded(void* owner) { static_cast<ListPanel*>(owner)->advanceAtEnd(); }
 
+void trackNearEnd(void* owner) { static_cast<ListPanel*>(owner)->queueSongAtEnd(); }
+
 }  // namespace
 
-PlayerEvents ListPanel::playerEvents() { return {this, playerStopped, trackEnded}; }
+PlayerEvents ListPanel::playerEvents() { return {this, playerStopped, trackEnded, trackNearEnd}; }
 
 void ListPanel::clearPlayingState() {
     playingList = NoList;
@@ -142,20 +144,47 @@ void ListPanel::playNext() { stepOrder(1); }
 
 void ListPanel::playPrevious() { stepOrder(-1); }
 
-void ListPanel::advanceAtEnd() {
-    if (player) player->releaseFinished();
+int ListPanel::slotAtEnd() const {
     int8_t mode;
     if (playingList == PlayList && playingIndex != -1) {
         mode = settings->PP;
     } else if (playingList == ExplorerList && playingIndex != -1) {
         mode = settings->MP;
     } else {
+        return -1;
+    }
+    // In mode 0 playback ends after every song.
+    if (!(mode & kStepBits) || !order || orderCount <= 0) return -1;
+    return (currentSlot() + (mode & kOneSongBit ? 0 : 1)) % orderCount;
+}
+
+void ListPanel::advanceAtEnd() {
+    if (player) player->releaseFinished();
+    const int k = slotAtEnd();
+    if (k < 0) {
         resetPlaying();
         return;
     }
-    if (!(mode & kStepBits) || !order || orderCount <= 0) {
-        resetPlaying();
+    setBusy(true);
+    const int list = playingList;
+    clearPlayingState();
+    startOrderSlot(list, k);
+    setBusy(false);
+}
+
+void ListPanel::queueSongAtEnd() {
+    if (!player) return;
+    const int k = settings->GP ? slotAtEnd() : -1;
+    char path[MAX_PATH];
+    if (k < 0 || order[k].type == ListEntry::CdTrack || !joinPath(path, sizeof path, order[k].dir, order[k].name)) {
+        player->cancelQueued();
         return;
     }
-    stepOrder(mode & kOneSongBit ? 0 : 1);
+    if (player->isQueued(path)) return;
+    FileInfoBlock block = {};
+    if (fillFileInfo(path, &block)) {
+        player->queueNext(block);
+    } else {
+        player->cancelQueued();
+    }
 }

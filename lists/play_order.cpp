@@ -151,6 +151,8 @@ void ListPanel::applyPlayModes() {
 }
 
 void ListPanel::resetPlaying() {
+    // Nothing follows the song that plays on.
+    if (player) player->cancelQueued();
     clearPlayingState();
     delete[] order;
     order = nullptr;

@@ -11,32 +11,36 @@
 #include "formats/cp932.h"
 #include "player/all_bits.h"
 #include "platform/status.h"
+#include "player/library_channel.h"
 #include "player/mci_sequencer.h"
 #include "player/player.h"
 #include "player/output_devices.h"
 
-
-
 namespace {
 
-// The end, once, as a message to the window given to BASS_Init.
-constexpr DWORD kEndSyncType = BASS_SYNC_ONETIME | BASS_SYNC_MESSAGE | BASS_SYNC_END;
 constexpr DWORD kStreamFlags = BASS_STREAM_PRESCAN;
 constexpr DWORD kMusicFlags = BASS_MUSIC_PRESCAN | BASS_MUSIC_RAMPS | BASS_MUSIC_SURROUND;
-
-struct LibraryEngine {
-    uint8_t engine;
-    BOOL(WINAPI* release)(DWORD handle);
-};
 
 const LibraryEngine streamEngine = {Player::kEngineStream, BASS_StreamFree};
 const LibraryEngine musicEngine = {Player::kEngineMusic, BASS_MusicFree};
 
+}  // namespace
+
+DWORD createLibraryChannel(const char* path, const LibraryEngine** kind) {
+    *kind = &streamEngine;
+    DWORD handle = BASS_StreamCreateFile(FALSE, path, 0, 0, kStreamFlags);
+    if (handle) return handle;
+    *kind = &musicEngine;
+    return BASS_MusicLoad(FALSE, path, 0, 0, kMusicFlags, 0);
+}
+
+const LibraryEngine& libraryEngineOf(uint8_t engine) {
+    return engine == Player::kEngineStream ? streamEngine : musicEngine;
+}
+
 bool usesLibrary(uint8_t engine) { return engine == Player::kEngineStream || engine == Player::kEngineMusic; }
 
 uint32_t storedChannelType(uint32_t code) { return (code & kTypeWaveBit) ? kTypeWaveBit : code; }
-
-}  // namespace
 
 int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindow) {
     if (!displayName || !block || !notifyWindow) return kTrackNotStarted;
@@ -48,7 +52,9 @@ int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindo
     readTags(tagLibrary, block, &nowPlaying.tags);
 
     int result;
-    if (block->fileFormat == kFileFormatCdTrack) {
+    if (takeQueued(*block)) {
+        result = 0;
+    } else if (block->fileFormat == kFileFormatCdTrack) {
         result = openCdTrack(*block);
     } else if (block->fileFormat == kFileFormatMidi) {
         // The system's synthesiser first; where no MIDI output can be opened, a plug-in of
@@ -67,10 +73,17 @@ int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindo
     return 0;
 }
 
+double Player::lengthOf(uint32_t handle) {
+    return double(BASS_ChannelBytes2Seconds(handle, BASS_ChannelGetLength(handle))) + 0.5;
+}
+
+uint32_t Player::setEndSync(uint32_t handle) {
+    return BASS_ChannelSetSync(handle, kEndSyncType, 0, reinterpret_cast<SYNCPROC*>(uintptr_t(kEndOfTrackMessage)), 0);
+}
+
 bool Player::startChannel(uint32_t handle, FileInfoBlock& block) {
-    block.length = double(BASS_ChannelBytes2Seconds(handle, BASS_ChannelGetLength(handle))) + 0.5;
-    endSync = BASS_ChannelSetSync(handle, kEndSyncType, 0,
-                                  reinterpret_cast<SYNCPROC*>(uintptr_t(kEndOfTrackMessage)), 0);
+    block.length = lengthOf(handle);
+    endSync = setEndSync(handle);
     if (BASS_ChannelPlay(handle, TRUE)) return true;
     BASS_ChannelRemoveSync(handle, endSync);
     endSync = 0;
@@ -105,13 +118,9 @@ int Player::openMidiSequencer(FileInfoBlock& block, HWND notifyWindow) {
 }
 
 int Player::openLibraryChannel(FileInfoBlock& block) {
-    const LibraryEngine* kind = &streamEngine;
-    DWORD handle = BASS_StreamCreateFile(FALSE, block.path, 0, 0, kStreamFlags);
-    if (!handle) {
-        kind = &musicEngine;
-        handle = BASS_MusicLoad(FALSE, block.path, 0, 0, kMusicFlags, 0);
-        if (!handle) return kTrackNotStarted;
-    }
+    const LibraryEngine* kind;
+    const DWORD handle = createLibraryChannel(block.path, &kind);
+    if (!handle) return kTrackNotStarted;
     BASS_CHANNELINFO info;
     if (!BASS_ChannelGetInfo(handle, &info) || !startChannel(handle, block)) {
         kind->release(handle);
@@ -125,7 +134,7 @@ int Player::openLibraryChannel(FileInfoBlock& block) {
 
 void Player::freeTrack(bool stopFirst) {
     if (usesLibrary(engine)) {
-        const LibraryEngine& kind = engine == kEngineStream ? streamEngine : musicEngine;
+        const LibraryEngine& kind = libraryEngineOf(engine);
         engine = kEngineNone;
         BASS_ChannelRemoveSync(channel, endSync);
         endSync = 0;
@@ -152,6 +161,7 @@ void Player::showStopped() {
 }
 
 void Player::stop() {
+    cancelQueued();
     freeTrack(true);
     if (events.stopped) events.stopped(events.owner);
 }
@@ -256,4 +266,5 @@ void Player::updatePosition() {
         s = lastPositionMs * 0.001;
     }
     panel.updatePosition(s);
+    if (usesLibrary(engine)) offerQueue(s);
 }

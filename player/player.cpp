@@ -50,7 +50,9 @@ Player::Player()
       channelType(0),
       mciDevice(0),
       displayName(),
-      notifyWindow(nullptr) {
+      notifyWindow(nullptr),
+      queued(),
+      playAfter(nullptr) {
     lastPositionMs = 0;
     midiViaPlugin = false;
     seeking = false;
@@ -61,6 +63,7 @@ int Player::startUp(HWND mainWnd, HINSTANCE instance, const char* outputDevice) 
     if (panel.create(mainWnd, instance, this) != 0) return kPlayerFailed;
     findMixerVolume();
     if (!startAudioLibrary(panel.window, outputDevice)) return kPlayerFailed;
+    findQueueing();
     loadPlugins();
     if (!tagLibrary.load(mainWindow->exeDir)) return kPlayerFailed;
 
@@ -100,6 +103,7 @@ void Player::loadPlugins() {
 
 void Player::shutDown() {
     channelType = 0;
+    queued = {};  // freed with the library's other channels
     if (cdLock) CloseHandle(cdLock);
     cdLock = nullptr;
     panel.release();

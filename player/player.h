@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "components/sinku/file_info_block.h"
+#include "engine/include/bass.h"
 #include "player/format_table.h"
 #include "player/now_playing.h"
 #include "player/now_playing_panel.h"
@@ -25,6 +26,20 @@ struct PlayerEvents {
     // The track reached its end (or the seek bar was let go at its end); it is still
     // loaded, for the owner to release and go on.
     void (*ended)(void* owner);
+    // The track is in its last seconds: the owner may name the song that follows
+    // (queueNext) or take back one named before (cancelQueued). Asked on every position
+    // update from then on, so that a change of the owner's order is followed.
+    void (*nearEnd)(void* owner);
+};
+
+// The song opened ahead to follow the loaded track without a gap.
+struct QueuedSong {
+    uint32_t channel;  // 0: none, or the song at path cannot follow
+    uint32_t endSync;
+    uint8_t engine;
+    uint32_t channelType;
+    double length;
+    char path[512];
 };
 
 class Player {
@@ -68,6 +83,16 @@ public:
     // only for the track loaded now: one that arrives late, after another track was
     // started, is dropped.
     void onEndSyncMessage(WPARAM sync);
+
+    // Gapless playback. The song of block (a library file) is opened and queued to start
+    // on the sample after the loaded track's last; play() with the same path then takes
+    // it over. False when it cannot follow that way (another rate or channel count, a CD
+    // track, MIDI through the sequencer, an audio library without the call): the track
+    // change is then made as always. A song already named stays queued.
+    bool queueNext(const FileInfoBlock& block);
+    // Whether the song of path was named last (queued or found unable to follow).
+    bool isQueued(const char* path) const;
+    void cancelQueued();
     void onSequencerNotify(WPARAM code, LPARAM device);
     bool isPaused() const { return nowPlaying.state == 2; }
 
@@ -104,6 +129,8 @@ public:
     // What resume uses when its caller no longer knows the track (its row left the list).
     char displayName[260];
     HWND notifyWindow;
+    QueuedSong queued;
+    BASS_CHANNELPLAYAFTER_PROC* playAfter;  // null: the audio library cannot queue
 
 private:
     void findMixerVolume();
@@ -113,6 +140,13 @@ private:
     int openLibraryChannel(FileInfoBlock& block);
     // Starts a created channel: the length into the block, the end sync, the play.
     bool startChannel(uint32_t handle, FileInfoBlock& block);
+    static double lengthOf(uint32_t handle);
+    static uint32_t setEndSync(uint32_t handle);
+    void findQueueing();
+    // In the last seconds of a playing track: asks the owner for the next song.
+    void offerQueue(double position);
+    // The queued song becomes the loaded track when block names it; otherwise it goes.
+    bool takeQueued(FileInfoBlock& block);
     // The shared first step of stop and releaseFinished; the stopped state follows.
     void freeTrack(bool stopFirst);
     void showStopped();

@@ -298,7 +298,8 @@ listing_startup() {
 # playback: in the player's real windows on the silent device, the time from the seek
 # bar's release to the new place being heard (a ten-minute VBR MP3 and Ogg Vorbis file,
 # sought all over), and from a song's last frame to the next song's first (four-minute
-# VBR MP3 songs in repeat mode, each let go at its last second).
+# VBR MP3 songs in repeat mode, each let go at its last second), without and with gapless
+# playback.
 section_playback() {
   echo "== playback: seeking and changing tracks on the silent device"
   build_targets playback_bench quorelplayer sinku bass basscd bassflac mp3infp
@@ -323,6 +324,7 @@ section_playback() {
   goal "seek in a VBR MP3, release to heard (median)" "$(figure seek:engine_vbr.mp3)" ms below 5
   goal "seek in an Ogg Vorbis file, release to heard (median)" "$(figure seek:engine_q5.ogg)" ms below 5
   goal "track change, end to the next song heard (median)" "$(figure track-change)" ms below 30
+  goal "track change with gapless playback (median)" "$(figure track-change:gapless)" ms below 1
 }
 
 # --------------------------------------------------------------------------- playing

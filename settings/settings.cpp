@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "app/main_window.h"
@@ -22,9 +23,11 @@ using formats::SettingKind;
 constexpr const char fileName[] = "quorelplayer.ini";
 constexpr const char defaultFace[] = "HGP創英角ﾎﾟｯﾌﾟ体";
 
-// The 40 tags in file order, each bound to its field of s.
+// The 40 tags of the file as it always was, in file order, each bound to its field of s.
+constexpr size_t kSettingCount = 40;
+
 struct SettingsTable {
-    SettingField fields[40];
+    SettingField fields[kSettingCount];
     explicit SettingsTable(Settings& s)
         : fields{
               {"WP", SettingKind::Text, s.WP, sizeof s.WP},
@@ -72,10 +75,14 @@ struct SettingsTable {
 
 static_assert(sizeof(LONG) == sizeof(int32_t), "lfWeight is bound as a 32-bit field");
 
-// The tags after the forty.
+// The tags added after the forty: a file without them reads as their defaults.
 struct LaterSettingsTable {
-    SettingField fields[1];
-    explicit LaterSettingsTable(Settings& s) : fields{{"OD", SettingKind::Text, s.OD, sizeof s.OD}} {}
+    SettingField fields[2];
+    explicit LaterSettingsTable(Settings& s)
+        : fields{{"GP", SettingKind::Int8, &s.GP, 0}, {"OD", SettingKind::Text, s.OD, sizeof s.OD}} {}
+    // Each is written only when it is not at its default, so that a file of defaults is
+    // the forty alone, as it always was.
+    bool atDefault(size_t i, const Settings& s) const { return i == 0 ? s.GP == 1 : s.OD[0] == '\0'; }
 };
 
 int32_t heightForSize(int8_t ws, int32_t size0, int32_t size1, int32_t size2) {
@@ -109,6 +116,7 @@ void Settings::setDefaults() {
     JI = KI = 40;
     VL = 204;
     MS = 1;
+    GP = 1;
     H1 = 1093;
     H2 = 1104;
     H3 = 3111;
@@ -137,7 +145,7 @@ void Settings::loadSettings() {
     formats::applySettingsText(formats::ByteView(text, got < formats::settingsReadLimit ? got : formats::settingsReadLimit),
                                table.fields, 40);
     LaterSettingsTable later(*this);
-    formats::applySettingsText(formats::ByteView(text, got), later.fields, 1);
+    formats::applySettingsText(formats::ByteView(text, got), later.fields, std::size(later.fields));
     if (LD[0] == '\0') std::strcpy(LD, ".");
 
     mainFont.lfHeight = heightForSize(WS, JG, JH, JI);
@@ -150,7 +158,7 @@ void Settings::loadSettings() {
 
 size_t Settings::formatSettingsText(char* out, size_t capacity) const {
     SettingsTable table(const_cast<Settings&>(*this));
-    return formats::formatSettingsText(table.fields, 40, out, capacity);
+    return formats::formatSettingsText(table.fields, kSettingCount, out, capacity);
 }
 
 bool Settings::saveSettings() {
@@ -165,7 +173,9 @@ bool Settings::writeFile() const {
     char text[formats::settingsWriteLimit + formats::settingsLaterRoom];
     size_t length = formatSettingsText(text, formats::settingsWriteLimit);
     LaterSettingsTable later(const_cast<Settings&>(*this));
-    if (OD[0]) length += formats::formatLaterSettings(later.fields, 1, text + length, sizeof text - length);
+    for (size_t i = 0; i < std::size(later.fields); ++i)
+        if (!later.atDefault(i, *this))
+            length += formats::formatLaterSettings(&later.fields[i], 1, text + length, sizeof text - length);
     return path[0] && replaceFileContents(path, text, length);
 }
 

@@ -68,6 +68,7 @@ public:
     uint16_t H1, H2, H3, H4, H5, H6, H7;
     int8_t MI;
     // Tags after the forty, written only when they are not at their default.
+    int8_t GP;    // 1 plays the next song without a gap
     char OD[32];  // the output device by its name; empty for the system's default
 
 private:

@@ -66,6 +66,7 @@ void Settings::applySettingsDialog(const SettingsPages& pages) {
             SendMessageA(devices, CB_GETLBTEXT, WPARAM(row), LPARAM(device));
         outputDeviceChanged = std::strcmp(device, OD) != 0;
         std::memcpy(OD, device, sizeof OD);
+        GP = isOn(play, IDC_GAPLESS);
     }
     if (HWND window = pages.page[WindowPage]) {
         store(WS, isOn(window, IDC_SIZE_1600) ? 2 : isOn(window, IDC_SIZE_1280) ? 1 : 0, windowSizeChanged);

@@ -76,6 +76,7 @@ INT_PTR CALLBACK playPageProc(HWND page, UINT message, WPARAM, LPARAM) {
         checkPlayMode(page, settings->PP, IDC_PLAYLIST_NO_REPEAT, IDC_PLAYLIST_REPEAT, IDC_PLAYLIST_ONE_SONG,
                       IDC_PLAYLIST_RANDOM);
         listOutputDevices(page);
+        check(page, IDC_GAPLESS, settings->GP == 1);
         return finishLoading(page, PlayPage);
     }
     return FALSE;

@@ -160,6 +160,19 @@ BOOL WINAPI BASS_ChannelPlay(DWORD handle, BOOL restart);
 BOOL WINAPI BASS_ChannelPause(DWORD handle);
 BOOL WINAPI BASS_ChannelStop(DWORD handle);
 DWORD WINAPI BASS_ChannelIsActive(DWORD handle);
+/* Additions of this library, which a caller looks up by name (GetProcAddress) so that it
+ * still runs with a library that lacks them. */
+/* Queues handle to start on the sample after previous's last one, on the same output,
+ * without a gap; until then it does not play. FALSE (BASS_ERROR_FORMAT) when the two
+ * differ in rate or channel count. Stopping or freeing handle cancels it; when previous
+ * has already stopped, handle starts at once. */
+BOOL WINAPI BASS_ChannelPlayAfter(DWORD handle, DWORD previous);
+typedef BOOL (WINAPI BASS_CHANNELPLAYAFTER_PROC)(DWORD handle, DWORD previous);
+/* A factor (0 to 16) that the channel's samples are scaled by in the mix, before the
+ * output volume. */
+BOOL WINAPI BASS_ChannelSetGain(DWORD handle, float gain);
+typedef BOOL (WINAPI BASS_CHANNELSETGAIN_PROC)(DWORD handle, float gain);
+
 /* Decoding channels only: up to length bytes of samples; all bits set at the end. */
 DWORD WINAPI BASS_ChannelGetData(DWORD handle, void *buffer, DWORD length);
 

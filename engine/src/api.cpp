@@ -193,6 +193,14 @@ DWORD WINAPI BASS_ChannelIsActive(DWORD handle) {
     return guarded<DWORD>(BASS_ACTIVE_STOPPED, [&] { return Engine::instance().isActive(handle); });
 }
 
+BOOL WINAPI BASS_ChannelPlayAfter(DWORD handle, DWORD previous) {
+    return guarded<BOOL>(FALSE, [&] { return Engine::instance().playAfter(handle, previous); });
+}
+
+BOOL WINAPI BASS_ChannelSetGain(DWORD handle, float gain) {
+    return guarded<BOOL>(FALSE, [&] { return Engine::instance().setGain(handle, gain); });
+}
+
 DWORD WINAPI BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
     return guarded(kAllBits<DWORD>, [&] { return Engine::instance().getData(handle, buffer, length); });
 }

@@ -39,7 +39,8 @@ struct Block {
 // are shared out in proportion (exactly, when the device takes the channel's format).
 Block splitBlock(Block& block, uint32_t frames);
 
-enum class PlayState { stopped, playing, paused };
+// waiting: queued to start on the frame after another channel's last (`after`).
+enum class PlayState { stopped, playing, paused, waiting };
 
 struct Channel {
     DWORD handle = 0;
@@ -61,6 +62,8 @@ struct Channel {
     std::deque<Block> queue;
     uint64_t heldPosition = 0;   // position while nothing is queued
     std::vector<Sync> syncs;
+    DWORD after = 0;             // the channel this one was queued behind
+    uint32_t gain = 65536;       // 16.16 fixed point, applied in the mix
 
     bool decodeOnly() const { return (flags & BASS_STREAM_DECODE) != 0; }
     uint32_t frameBytes() const { return 2 * info.channels; }

@@ -438,6 +438,46 @@ bool Engine::stop(DWORD handle) {
     return true;
 }
 
+bool Engine::playAfter(DWORD handle, DWORD previous) {
+    std::shared_ptr<Channel> channel, before;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        channel = find(handle);
+        before = find(previous);
+        if (!channel || !before || channel == before) return fail(BASS_ERROR_HANDLE, false);
+        if (channel->decodeOnly() || before->decodeOnly()) return fail(BASS_ERROR_DECODE, false);
+        if (channel->info.rate != before->info.rate || channel->info.channels != before->info.channels)
+            return fail(BASS_ERROR_FORMAT, false);
+    }
+    std::lock_guard<std::mutex> decodeLock(channel->decodeMutex);
+    if (!seekChannel(*channel, 0)) return fail(BASS_ERROR_POSITION, false);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!find(handle) || !find(previous)) return fail(BASS_ERROR_HANDLE, false);
+    // One channel waits behind another; a later choice replaces an earlier one.
+    if (Channel* earlier = waitingAfter(previous)) earlier->state = PlayState::stopped;
+    channel->after = previous;
+    channel->state = before->state == PlayState::stopped ? PlayState::playing : PlayState::waiting;
+    mixerWake_.notify_all();
+    setError(BASS_OK);
+    return true;
+}
+
+Channel* Engine::waitingAfter(DWORD handle) {
+    for (auto& entry : channels_)
+        if (entry.second->state == PlayState::waiting && entry.second->after == handle) return entry.second.get();
+    return nullptr;
+}
+
+bool Engine::setGain(DWORD handle, float gain) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::shared_ptr<Channel> channel = find(handle);
+    if (!channel) return fail(BASS_ERROR_HANDLE, false);
+    if (!(gain >= 0 && gain <= 16)) return fail(BASS_ERROR_ILLPARAM, false);
+    channel->gain = uint32_t(double(gain) * 65536 + 0.5);
+    setError(BASS_OK);
+    return true;
+}
+
 DWORD Engine::isActive(DWORD handle) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::shared_ptr<Channel> channel = find(handle);

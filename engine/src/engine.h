@@ -8,6 +8,8 @@
 // fire) when its last block has been played. Pausing, stopping or seeking a playing
 // channel drops the device's queue, and the blocks that other channels still had in it
 // are mixed again; so does a change of volume, since the device holds mixed samples.
+// A channel queued behind another starts, in the same mix, on the frame after the
+// other's last, so one song follows another without a gap.
 //
 // A device that fails while playing gives way to the silent device, in time; the mixer
 // tries to open the chosen device again every few seconds while something plays.
@@ -59,6 +61,8 @@ public:
     bool play(DWORD handle, bool restart);
     bool pause(DWORD handle);
     bool stop(DWORD handle);
+    bool playAfter(DWORD handle, DWORD previous);
+    bool setGain(DWORD handle, float gain);
     DWORD isActive(DWORD handle);
     DWORD getData(DWORD handle, void* buffer, DWORD length);
 
@@ -100,6 +104,10 @@ private:
     // frame where the last of it will have been played.
     bool onlyDraining(uint64_t& end);
     void mixBlock();
+    // Adds the channel's next frames to the mix from frame `from` of the block; returns
+    // where they end.
+    uint32_t mixChannel(Channel& channel, uint32_t from, uint64_t blockStart);
+    Channel* waitingAfter(DWORD handle);  // with mutex_ held
     void updateHeard(std::vector<Fired>& fired);
 
     std::mutex mutex_;

@@ -135,6 +135,16 @@ void Engine::resetDevice() {
 void Engine::rewindMixed(uint64_t played) {
     // Blocks the device held but had not played are mixed again.
     for (auto& entry : channels_) trimToPlayed(*entry.second, played);
+    // A channel started behind another, and not heard yet, waits for it again: the other's
+    // last frames (or all from where it was sought) come first.
+    for (auto& entry : channels_) {
+        Channel& channel = *entry.second;
+        if (channel.state != PlayState::playing || channel.after == 0 || channel.heldPosition != 0) continue;
+        if (!channel.queue.empty() && channel.queue.front().sourceStart != 0) continue;
+        std::shared_ptr<Channel> before = find(channel.after);
+        if (before && before->state != PlayState::stopped && (!before->queue.empty() || !before->decoderEnded))
+            channel.state = PlayState::waiting;
+    }
 }
 
 bool Engine::openDevice(uint32_t rate, uint32_t channels) {
@@ -180,7 +190,10 @@ bool Engine::chooseDeviceFormat() {
 
 bool Engine::needsRender(const Channel& channel) {
     // Enough frames for the next device block, made for the device's present format.
-    if (channel.state != PlayState::playing || channel.decodeOnly() || !deviceOpen_) return false;
+    // A channel waiting behind another has its first block ready for when that one ends.
+    if ((channel.state != PlayState::playing && channel.state != PlayState::waiting) || channel.decodeOnly() ||
+        !deviceOpen_)
+        return false;
     uint64_t ready = 0;
     for (const Block& block : channel.queue) {
         if (block.mixed) continue;
@@ -198,7 +211,7 @@ void Engine::render(const std::shared_ptr<Channel>& channel, std::vector<Fired>&
     uint64_t rewindTo = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (channel->state != PlayState::playing || !deviceOpen_) return;
+        if ((channel->state != PlayState::playing && channel->state != PlayState::waiting) || !deviceOpen_) return;
         rate = deviceRate_;
         channels = deviceChannels_;
         frames = blockFrames_;
@@ -242,6 +255,7 @@ bool Engine::onlyDraining(uint64_t& end) {
         const Channel& channel = *entry.second;
         if (channel.state != PlayState::playing || channel.decodeOnly()) continue;
         if (!channel.decoderEnded) return false;
+        if (waitingAfter(channel.handle)) return false;
         for (const Block& block : channel.queue) {
             if (!block.mixed) return false;
             end = std::max(end, block.deviceStart + block.frames);
@@ -255,26 +269,19 @@ void Engine::mixBlock() {
     mixSum_.assign(samples, 0);
     mixOut_.resize(samples);
     const uint64_t start = device_->written();
-    for (auto& entry : channels_) {
-        Channel& channel = *entry.second;
-        if (channel.state != PlayState::playing || channel.decodeOnly()) continue;
-        // The channel's next frames, across as many blocks as the device block needs.
-        uint32_t filled = 0;
-        for (size_t i = 0; i < channel.queue.size() && filled < blockFrames_; ++i) {
-            if (channel.queue[i].mixed) continue;
-            if (channel.queue[i].deviceRate != deviceRate_ || channel.queue[i].deviceChannels != deviceChannels_)
-                break;
-            if (channel.queue[i].frames > blockFrames_ - filled) {
-                Block rest = splitBlock(channel.queue[i], blockFrames_ - filled);
-                channel.queue.insert(channel.queue.begin() + i + 1, std::move(rest));
-            }
-            Block& block = channel.queue[i];
-            block.mixed = true;
-            block.deviceStart = start + filled;
-            int32_t* sum = mixSum_.data() + size_t(filled) * deviceChannels_;
-            size_t count = size_t(block.frames) * deviceChannels_;
-            for (size_t k = 0; k < count; ++k) sum[k] += block.samples[k];
-            filled += block.frames;
+    std::vector<Channel*> playing;
+    for (auto& entry : channels_)
+        if (entry.second->state == PlayState::playing && !entry.second->decodeOnly()) playing.push_back(entry.second.get());
+    for (Channel* channel : playing) {
+        uint32_t filled = mixChannel(*channel, 0, start);
+        // A channel queued behind one that has given its last frame starts on the next.
+        for (Channel* ended = channel; filled < blockFrames_ && ended->decoderEnded;) {
+            bool unmixed = std::any_of(ended->queue.begin(), ended->queue.end(), [](const Block& b) { return !b.mixed; });
+            Channel* next = unmixed ? nullptr : waitingAfter(ended->handle);
+            if (!next) break;
+            next->state = PlayState::playing;
+            filled = mixChannel(*next, filled, start);
+            ended = next;
         }
     }
     const int64_t gain = gain_;
@@ -282,6 +289,31 @@ void Engine::mixBlock() {
         int64_t v = (int64_t(mixSum_[i]) * gain + 0x8000) >> 16;
         mixOut_[i] = int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v);
     }
+}
+
+uint32_t Engine::mixChannel(Channel& channel, uint32_t filled, uint64_t blockStart) {
+    // The channel's next frames, across as many blocks as the device block needs.
+    for (size_t i = 0; i < channel.queue.size() && filled < blockFrames_; ++i) {
+        if (channel.queue[i].mixed) continue;
+        if (channel.queue[i].deviceRate != deviceRate_ || channel.queue[i].deviceChannels != deviceChannels_) break;
+        if (channel.queue[i].frames > blockFrames_ - filled) {
+            Block rest = splitBlock(channel.queue[i], blockFrames_ - filled);
+            channel.queue.insert(channel.queue.begin() + i + 1, std::move(rest));
+        }
+        Block& block = channel.queue[i];
+        block.mixed = true;
+        block.deviceStart = blockStart + filled;
+        int32_t* sum = mixSum_.data() + size_t(filled) * deviceChannels_;
+        const size_t count = size_t(block.frames) * deviceChannels_;
+        if (channel.gain == 65536) {
+            for (size_t k = 0; k < count; ++k) sum[k] += block.samples[k];
+        } else {
+            const int64_t gain = channel.gain;
+            for (size_t k = 0; k < count; ++k) sum[k] += int32_t((block.samples[k] * gain + 0x8000) >> 16);
+        }
+        filled += block.frames;
+    }
+    return filled;
 }
 
 void Engine::updateHeard(std::vector<Fired>& fired) {

@@ -127,14 +127,16 @@ Times seekFigures(const std::string& path) {
 
 // Each song is let go at its last second; its end is when the device has played its
 // last frame (reckoned from the last position seen before, by the clock), and the next
-// one is heard from the moment its position began to move from 0.
-Times trackChangeFigures(const std::vector<std::string>& songs) {
+// one is heard from the moment its position began to move from 0. With gapless playback
+// the next song was queued before the end.
+Times trackChangeFigures(const std::vector<std::string>& songs, bool gapless) {
     Times t;
     TempFolder folder;
     for (const std::string& song : songs) CopyFileA(song.c_str(), folder.file(fileName(song).c_str()).c_str(), FALSE);
     UiApp app(folder.path());
     if (app.result() != 0 || songs.empty() || rowNamed(fileName(songs[0])) < 0) return t;
     settings->MP = 1;
+    settings->GP = gapless ? 1 : 0;
     doubleClickRow(listPanel->explorerView, rowNamed(fileName(songs[0])));
     for (int i = 0; i < kChanges && player->nowPlaying.state == 1; ++i) {
         const uint32_t old = player->channel;
@@ -180,8 +182,10 @@ int main(int argc, char** argv) {
         report(("seek:" + fileName(file)).c_str(), what.c_str(), t);
     }
     if (!songs.empty()) {
-        Times t = trackChangeFigures(songs);
-        report("track-change", "end of a song to the next one heard", t);
+        Times today = trackChangeFigures(songs, false);
+        report("track-change", "end of a song to the next one heard", today);
+        Times gapless = trackChangeFigures(songs, true);
+        report("track-change:gapless", "the same with gapless playback", gapless);
     }
     return 0;
 }

@@ -128,6 +128,8 @@ TEST_F(SettingsDialog, OkStoresWhatThePagesHoldAndWritesTheFile) {
         HWND play = showTab(dialog, PlayPage);
         EXPECT_TRUE(isChecked(play, IDC_EXPLORER_REPEAT));
         click(play, IDC_PLAYLIST_RANDOM);
+        EXPECT_TRUE(isChecked(play, IDC_GAPLESS));
+        click(play, IDC_GAPLESS);
         click(showTab(dialog, WindowPage), IDC_OUTLINE);
 
         HWND minimised = showTab(dialog, MinimisedPage);
@@ -158,6 +160,7 @@ TEST_F(SettingsDialog, OkStoresWhatThePagesHoldAndWritesTheFile) {
     EXPECT_STREQ(saved->WP, wallpaper);
     EXPECT_EQ(saved->MP, 1);
     EXPECT_EQ(saved->PP, 4);
+    EXPECT_EQ(saved->GP, 0);
     EXPECT_EQ(saved->WS, 0);
     EXPECT_EQ(saved->ST, 1);
     EXPECT_EQ(saved->MS, 0);

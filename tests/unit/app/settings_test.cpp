@@ -142,6 +142,17 @@ TEST_F(SettingsSave, TheDefaultsAreWrittenByteForByte) {
     EXPECT_EQ(folder.read("quorelplayer.ini"), expected);
 }
 
+TEST(Settings, AddedTagsReadAsTheirDefaultsWhenAbsentAndAsWrittenOtherwise) {
+    TempFolder folder;
+    folder.write("quorelplayer.ini", pair("MP", "1"));
+    Settings old(folder.path().c_str());
+    EXPECT_EQ(old.GP, 1);
+    folder.write("quorelplayer.ini", pair("MP", "1") + pair("GP", "0"));
+    Settings added(folder.path().c_str());
+    EXPECT_EQ(added.GP, 0);
+    EXPECT_EQ(added.MP, 1);
+}
+
 TEST_F(SettingsSave, AFailedSaveLeavesTheOldFileWhole) {
     const std::string old = pair("PX", "7");
     struct Failure {

@@ -22,7 +22,7 @@ TEST(EngineExports, EveryCallByItsPlainName) {
           "BASS_ChannelGetLength", "BASS_ChannelBytes2Seconds", "BASS_ChannelSeconds2Bytes",
           "BASS_ChannelGetPosition", "BASS_ChannelSetPosition", "BASS_ChannelSetSync", "BASS_ChannelRemoveSync",
           "BASS_ChannelPlay", "BASS_ChannelPause", "BASS_ChannelStop", "BASS_ChannelIsActive",
-          "BASS_ChannelGetData"}},
+          "BASS_ChannelGetData", "BASS_ChannelPlayAfter", "BASS_ChannelSetGain"}},
         {"basscd.dll",
          {"BASS_CD_GetDriveLetter", "BASS_CD_IsReady", "BASS_CD_GetTracks", "BASS_CD_GetTrackLength",
           "BASS_CD_StreamCreate"}},
