@@ -38,9 +38,7 @@ public:
     }
 
     bool open() {
-        const ov_callbacks callbacks = {readCallback, seekCallback, nullptr, tellCallback};
-        if (ov_open_callbacks(&cursor_, &file_, nullptr, 0, callbacks) != 0) return false;
-        opened_ = true;
+        if (!openFile()) return false;
         vorbis_info* first = ov_info(&file_, 0);
         if (!first || first->channels <= 0 || first->rate <= 0) return false;
         info_.rate = uint32_t(first->rate);
@@ -90,7 +88,9 @@ public:
     }
 
     bool seek(uint64_t frame) override {
-        if (broken_ || frame > info_.frames) return false;
+        if (frame > info_.frames) return false;
+        if (frame == 0) return rewind();
+        if (broken_) return false;
         int result = ov_pcm_seek(&file_, ogg_int64_t(frame));
         if (result == OV_EBADLINK) broken_ = true;
         if (result != 0) return false;
@@ -101,6 +101,27 @@ public:
     }
 
 private:
+    bool openFile() {
+        const ov_callbacks callbacks = {readCallback, seekCallback, nullptr, tellCallback};
+        if (!cursor_.seek(0, SEEK_SET) || ov_open_callbacks(&cursor_, &file_, nullptr, 0, callbacks) != 0) return false;
+        opened_ = true;
+        return true;
+    }
+
+    // A seek to the start must always work: libvorbisfile's search by granule can fail in
+    // a damaged file where going to its first byte does not, and after a link that could
+    // not be set up only a file opened anew is safe to decode.
+    bool rewind() {
+        first_.clear();
+        firstUsed_ = 0;
+        position_ = 0;
+        if (!broken_ && ov_raw_seek(&file_, 0) == 0) return true;
+        ov_clear(&file_);
+        opened_ = false;
+        broken_ = !openFile();
+        return !broken_;
+    }
+
     // Up to length bytes of the playable links, 0 at their end, negative on an error.
     long decode(char* out, size_t length) {
         if (broken_) return -1;
