@@ -71,6 +71,7 @@ public:
     void adopt(SourcePtr source) { source_ = std::move(source); }
 
     size_t read(int16_t* out, size_t frames) override {
+        if (stranded_) return 0;
         const size_t frameBytes = 2 * info_.channels;
         if (frames > info_.frames - position_) frames = size_t(info_.frames - position_);
         size_t wanted = frames * frameBytes;
@@ -93,10 +94,23 @@ public:
         if (broken_) return false;
         int result = ov_pcm_seek(&file_, ogg_int64_t(frame));
         if (result == OV_EBADLINK) broken_ = true;
-        if (result != 0) return false;
+        if (result != 0) {
+            // A failed search leaves libvorbisfile wherever it stopped: the stream is taken
+            // back to where it was, or, should that fail too, ended there.
+            if (!broken_ && position_ != 0 && ov_pcm_seek(&file_, ogg_int64_t(position_)) == 0) {
+                first_.clear();
+                firstUsed_ = 0;
+            } else if (position_ == 0) {
+                rewind();
+            } else {
+                stranded_ = true;
+            }
+            return false;
+        }
         first_.clear();
         firstUsed_ = 0;
         position_ = frame;
+        stranded_ = false;
         return true;
     }
 
@@ -115,6 +129,7 @@ private:
         first_.clear();
         firstUsed_ = 0;
         position_ = 0;
+        stranded_ = false;
         if (!broken_ && ov_raw_seek(&file_, 0) == 0) return true;
         ov_clear(&file_);
         opened_ = false;
@@ -155,6 +170,7 @@ private:
     long playableLinks_ = 0;
     uint64_t position_ = 0;
     bool broken_ = false;
+    bool stranded_ = false;  // nothing more until a seek succeeds
     std::vector<char> first_;  // decoded at open, not yet read
     size_t firstUsed_ = 0;
 };
