@@ -63,10 +63,13 @@ hostile() {
   rm -rf "$work"
   mkdir -p "$work"
   echo "hostile: $files damaged files, seed $seed, $jobs processes"
+  local pids=()
   for ((job = 0; job < jobs; job++)); do
     hostile_slice "$work" $((files * job / jobs)) $((files * (job + 1) / jobs)) "$seed" > "$work/slice$job.log" &
+    pids+=($!)
   done
-  wait
+  # Only these: Xvfb and the Wine server are children of this shell too.
+  wait "${pids[@]}"
   cat "$work"/slice*.log | sed 's/^/  /'
   hostile_sums "$work"/slice*.log
 }

@@ -258,8 +258,8 @@ bool decodeAll(DWORD channel, bool prescanned) {
     }
     deliver("decoding to the end", QWORD(-1));
     if (prescanned && known && from + counted > length) {
-        addNote("; delivered up to byte %llu of a length of %llu", (unsigned long long)(from + counted),
-                (unsigned long long)length);
+        addNote("; delivered up to byte %llu of a length of %llu (%s)", (unsigned long long)(from + counted),
+                (unsigned long long)length, stageName);
         right = false;
     }
     return right;
