@@ -6,10 +6,13 @@
 # The build folder and the Wine prefix are build/win32 and build/wineprefix unless
 # QP_BUILD and QP_WINEPREFIX name others; the media are the build folder's fixtures.
 #
-# hostile: QP_HOSTILE_FILES (default 10,000) damaged media files through the audio
-# library (stream and music, decoded to the end) and the component libraries, seed
-# QP_HOSTILE_SEED (default 1). A crash ends its program at that file; the run goes on
-# from the next one. Findings are kept under the build folder's hostile-media/findings.
+# hostile: QP_HOSTILE_FILES (default 100,000) damaged media files through the audio
+# library (stream and music, decoded with seeks) and the component libraries, seed
+# QP_HOSTILE_SEED (default 1), in QP_HOSTILE_JOBS processes (default 6) that take turns
+# at the cases. Half the cases walk the sweeps (every cut at a boundary of each file's
+# structure, every byte of its fields changed), the rest are random damage. A crash or
+# heap damage ends its program at that file; it goes on from the next one. Prints each
+# process's figures and their sums; findings are kept under hostile-media/findings.
 #
 # soak: QP_SOAK_CHANGES (default 1,000) track changes on the silent device, songs of every
 # kind on repeat with next, previous, seeks and songs' own ends: the committed private
@@ -52,28 +55,57 @@ trap stop_wine EXIT
 
 # ---------------------------------------------------------------------------- hostile
 hostile() {
-  local files=${QP_HOSTILE_FILES:-10000} seed=${QP_HOSTILE_SEED:-1}
-  local work=$build/hostile-media first=0 out rc last findings=0
+  local files=${QP_HOSTILE_FILES:-100000} seed=${QP_HOSTILE_SEED:-1} jobs=${QP_HOSTILE_JOBS:-6}
+  local work=$build/hostile-media job
   cmake --build "$build" --target hostile_media >/dev/null
   bash tests/fixtures/make.sh "$fixtures" >/dev/null
   start_wine
   rm -rf "$work"
   mkdir -p "$work"
-  echo "hostile: $files damaged files, seed $seed"
-  while [ "$first" -lt "$files" ]; do
+  echo "hostile: $files damaged files, seed $seed, $jobs processes"
+  local pids=()
+  for ((job = 0; job < jobs; job++)); do
+    hostile_slice "$work" $((files * job / jobs)) $((files * (job + 1) / jobs)) "$seed" > "$work/slice$job.log" &
+    pids+=($!)
+  done
+  # Only these: Xvfb and the Wine server are children of this shell too.
+  wait "${pids[@]}"
+  cat "$work"/slice*.log | sed 's/^/  /'
+  hostile_sums "$work"/slice*.log
+}
+
+# One process's share, cases first to end-1, going on after the case that ended it.
+hostile_slice() {
+  local work=$1 first=$2 end=$3 seed=$4 out rc last
+  while [ "$first" -lt "$end" ]; do
     rc=0
     out=$(QP_DIST="$dist" WINEPATH="$dist" wine "$build/tests/hostile_media.exe" "$(winpath "$fixtures")" \
-      "$(winpath "$work")" --first "$first" --count $((files - first)) --seed "$seed" </dev/null 2>/dev/null) || rc=$?
-    printf '%s\n' "$out" | sed 's/^/  /'
-    findings=$((findings + $(printf '%s\n' "$out" | grep -c '^FINDING' || true)))
+      "$(winpath "$work")" --first "$first" --count $((end - first)) --seed "$seed" </dev/null 2>/dev/null) || rc=$?
+    printf '%s\n' "$out" | grep -v '^openmpt:'
     [ "$rc" -ge 2 ] || break
-    # A crash or a hang ended the program at the file it names: go on after it.
+    # A crash, heap damage or a hang ended the program at the file it names.
     last=$(printf '%s\n' "$out" | sed -n 's/^FINDING.*\\case0*\([0-9][0-9]*\)\..*/\1/p' | tail -1)
-    [ -n "$last" ] || { echo "  the program ended (code $rc) without naming a file"; findings=$((findings + 1)); break; }
+    [ -n "$last" ] || { echo "FINDING the program ended (code $rc) without naming a file"; break; }
     first=$((last + 1))
   done
-  echo "hostile: $findings findings"
-  [ "$findings" = 0 ]
+}
+
+# The processes' figures added up: files, sweeps, refused shares per format, the slowest
+# stage and the most one case committed.
+hostile_sums() {
+  awk '
+    /^FINDING/ { findings++ }
+    /^figures / {
+      files += $2; sweeps += $3; total = $4
+      if ($5 + 0 > slow) { slow = $5 + 0; slowcase = $6; stage = $9; for (i = 10; i <= NF; i++) stage = stage " " $i }
+      if ($7 + 0 > most) { most = $7 + 0; mostcase = $8 }
+    }
+    /^format / { f = $2; sub(/:$/, "", f); cases[f] += $3; refused[f] += $5 }
+    END {
+      printf "hostile: %d files (%d of the %d sweeps); slowest stage %d ms (%s, case %d); at most %.1f MB committed by one case (case %d); %d findings\n", files, sweeps, total, slow, stage, slowcase, most / 1048576, mostcase, findings
+      for (f in cases) printf "hostile: %-6s %7d cases, %5.1f%% refused\n", f, cases[f], 100 * refused[f] / cases[f]
+      exit findings > 0
+    }' "$@"
 }
 
 # ---------------------------------------------------------------------------- soak

@@ -2,6 +2,7 @@
 
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -103,11 +104,18 @@ public:
             at = 0;
         }
         position_ = at;
-        return skipFrames(*this, frame - at);
+        if (!skipFrames(*this, std::min<uint64_t>(frame - at, uint64_t(kMaxSkipSeconds) * info_.rate))) return false;
+        position_ = frame;
+        return true;
     }
 
 private:
     static constexpr size_t kChunkFrames = 1024;
+    // What a seek renders at most to reach a point inside a row. Rows last a fraction of
+    // a second, but the slowest tempo at the highest speed with pattern delays makes one
+    // of minutes: there the rendering goes on from where the skip stopped, counted as the
+    // frame asked for.
+    static constexpr uint32_t kMaxSkipSeconds = 5;
     openmpt_module* module_ = nullptr;
     int16_t chunk_[2 * kChunkFrames];
     size_t filled_ = 0;

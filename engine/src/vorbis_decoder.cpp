@@ -38,9 +38,7 @@ public:
     }
 
     bool open() {
-        const ov_callbacks callbacks = {readCallback, seekCallback, nullptr, tellCallback};
-        if (ov_open_callbacks(&cursor_, &file_, nullptr, 0, callbacks) != 0) return false;
-        opened_ = true;
+        if (!openFile()) return false;
         vorbis_info* first = ov_info(&file_, 0);
         if (!first || first->channels <= 0 || first->rate <= 0) return false;
         info_.rate = uint32_t(first->rate);
@@ -73,6 +71,7 @@ public:
     void adopt(SourcePtr source) { source_ = std::move(source); }
 
     size_t read(int16_t* out, size_t frames) override {
+        if (stranded_) return 0;
         const size_t frameBytes = 2 * info_.channels;
         if (frames > info_.frames - position_) frames = size_t(info_.frames - position_);
         size_t wanted = frames * frameBytes;
@@ -90,17 +89,54 @@ public:
     }
 
     bool seek(uint64_t frame) override {
-        if (broken_ || frame > info_.frames) return false;
+        if (frame > info_.frames) return false;
+        if (frame == 0) return rewind();
+        if (broken_) return false;
         int result = ov_pcm_seek(&file_, ogg_int64_t(frame));
         if (result == OV_EBADLINK) broken_ = true;
-        if (result != 0) return false;
+        if (result != 0) {
+            // A failed search leaves libvorbisfile wherever it stopped: the stream is taken
+            // back to where it was, or, should that fail too, ended there.
+            if (!broken_ && position_ != 0 && ov_pcm_seek(&file_, ogg_int64_t(position_)) == 0) {
+                first_.clear();
+                firstUsed_ = 0;
+            } else if (position_ == 0) {
+                rewind();
+            } else {
+                stranded_ = true;
+            }
+            return false;
+        }
         first_.clear();
         firstUsed_ = 0;
         position_ = frame;
+        stranded_ = false;
         return true;
     }
 
 private:
+    bool openFile() {
+        const ov_callbacks callbacks = {readCallback, seekCallback, nullptr, tellCallback};
+        if (!cursor_.seek(0, SEEK_SET) || ov_open_callbacks(&cursor_, &file_, nullptr, 0, callbacks) != 0) return false;
+        opened_ = true;
+        return true;
+    }
+
+    // A seek to the start must always work: libvorbisfile's search by granule can fail in
+    // a damaged file where going to its first byte does not, and after a link that could
+    // not be set up only a file opened anew is safe to decode.
+    bool rewind() {
+        first_.clear();
+        firstUsed_ = 0;
+        position_ = 0;
+        stranded_ = false;
+        if (!broken_ && ov_raw_seek(&file_, 0) == 0) return true;
+        ov_clear(&file_);
+        opened_ = false;
+        broken_ = !openFile();
+        return !broken_;
+    }
+
     // Up to length bytes of the playable links, 0 at their end, negative on an error.
     long decode(char* out, size_t length) {
         if (broken_) return -1;
@@ -134,6 +170,7 @@ private:
     long playableLinks_ = 0;
     uint64_t position_ = 0;
     bool broken_ = false;
+    bool stranded_ = false;  // nothing more until a seek succeeds
     std::vector<char> first_;  // decoded at open, not yet read
     size_t firstUsed_ = 0;
 };

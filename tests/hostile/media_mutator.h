@@ -1,9 +1,8 @@
 // Damaged copies of a good media file, as a careless writer, a cut download or a crafted
 // file would make them: bit flips, truncations, inserted and repeated chunks, and size
-// fields that lie. Chunks and size fields are those of the file's own structure (RIFF
-// and AIFF chunks, ID3v2 tags, Ogg pages, FLAC metadata blocks, MIDI tracks, MPEG
-// frames) where it has one, and plain spans of bytes otherwise. The same source and seed
-// always give the same file.
+// fields that lie. Chunks, fields and size fields are those of the file's own structure
+// (media_structure.h) where it has one, and plain spans of bytes otherwise. The same
+// source and seed always give the same file.
 #pragma once
 
 #include <cstdint>

@@ -61,7 +61,7 @@ DWORD PluginSource::read(short* out, DWORD frames) {
 bool PluginSource::seek(QWORD frame) {
     if (format.frames != kAllBits<QWORD> && frame > format.frames) return false;
     // The very end is where reads stop anyway; decoders cannot all seek there.
-    if (frame != format.frames && !moveTo(frame)) return false;
+    if (frame != format.frames && !(frame == 0 ? rewind() : moveTo(frame))) return false;
     position_ = frame;
     return true;
 }

@@ -39,7 +39,7 @@ private:
 
 // A plug-in's decoder. format.frames is what it announces; reads stop there and seeks
 // beyond it fail, whatever the decoder would still deliver. moveTo is never asked for
-// the very end of a stream of known length.
+// the very end of a stream of known length; a seek to the start is rewind's.
 class PluginSource {
 public:
     virtual ~PluginSource() = default;
@@ -51,7 +51,14 @@ public:
 protected:
     // Up to frames frames of 16-bit interleaved samples; 0 at the end.
     virtual DWORD decode(short* out, DWORD frames) = 0;
+    // False leaves the decoder where it was, or with nothing more to deliver until the
+    // next seek that succeeds.
     virtual bool moveTo(QWORD frame) = 0;
+    // Back to the first frame: decoders whose seeks can fail in a damaged file start
+    // again from the file's beginning, so that the start is always reachable.
+    virtual bool rewind() { return moveTo(0); }
+    // The frame the next read delivers.
+    QWORD position() const { return position_; }
 
 private:
     QWORD position_ = 0;

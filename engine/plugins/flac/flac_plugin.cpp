@@ -35,6 +35,7 @@ public:
 protected:
     DWORD decode(short* out, DWORD frames) override;
     bool moveTo(QWORD frame) override;
+    bool rewind() override;
 
 private:
     static FLAC__StreamDecoderReadStatus onRead(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
@@ -186,12 +187,24 @@ bool FlacSource::moveTo(QWORD frame) {
     dropPending();
     atEnd_ = false;
     // The decoder hands over the frame that holds the target from the target on.
-    if (!FLAC__stream_decoder_seek_absolute(decoder_, frame)) {
-        FLAC__stream_decoder_flush(decoder_);
-        dropPending();
-        return false;
-    }
-    return true;
+    if (FLAC__stream_decoder_seek_absolute(decoder_, frame)) return true;
+    // After a seek error the decoder reads on from wherever the search left it: the
+    // stream is taken back to where it was, or, should that fail too, ended there.
+    const QWORD was = position();
+    const bool back = rewind() && (was == 0 || FLAC__stream_decoder_seek_absolute(decoder_, was));
+    if (!back) rewind();
+    atEnd_ = !back;
+    dropPending();
+    return false;
+}
+
+bool FlacSource::rewind() {
+    // From the file's first byte, as at open: the seek table (which a damaged file may
+    // get wrong) is not asked, so the start is always reachable.
+    dropPending();
+    failed_ = false;
+    atEnd_ = !FLAC__stream_decoder_reset(decoder_) || !FLAC__stream_decoder_process_until_end_of_metadata(decoder_);
+    return !atEnd_;
 }
 
 // An Ogg stream whose first packet is FLAC's.

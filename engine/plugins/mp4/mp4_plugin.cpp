@@ -5,6 +5,7 @@
 // reach the output; seeking is exact to the sample, decoding from a packet or two
 // before the target so that AAC's overlapping frames are whole.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,10 @@ constexpr size_t kAacPreroll = 2;
 constexpr size_t kOpusPreroll = 4;
 // Packets decoded at open before the decoder must have named its output format.
 constexpr size_t kFormatProbePackets = 16;
+// Where the frames a packet holds are written in the "alac" box the decoder takes (after
+// its size, type, version and flags), and how many its encoder writes unless told.
+constexpr size_t kAlacFrameLengthAt = 12;
+constexpr uint32_t kAlacDefaultFrames = 4096;
 
 // The rows after the first name the other codecs' codes, so that their streams show their
 // own names.
@@ -59,8 +64,9 @@ public:
     explicit Mp4Source(const BASS_FILE_ACCESS& file) : file_(file) {}
 
     bool open() {
-        if (!formats::readMp4(file_, info_) || !decoder_.open(info_.track.codec, info_.track.decoderConfig))
-            return false;
+        if (!formats::readMp4(file_, info_)) return false;
+        if (info_.track.codec == formats::Mp4Codec::alac) holdAlacFramesToPackets();
+        if (!decoder_.open(info_.track.codec, info_.track.decoderConfig)) return false;
         // The output format is the decoder's: implicit SBR doubles the rate the
         // configuration names, and only decoding tells.
         plugin::DecodedFrame first;
@@ -109,6 +115,27 @@ protected:
     }
 
 private:
+    // The decoder sets aside buffers for as many frames as the configuration says a
+    // packet holds: a damaged one saying millions would take hundreds of megabytes for
+    // packets that last 4096. It is held to the longest packet the sample table has.
+    void holdAlacFramesToPackets() {
+        std::vector<uint8_t>& config = info_.track.decoderConfig;
+        const formats::Mp4SampleTable& samples = info_.track.samples;
+        if (config.size() < kAlacFrameLengthAt + 4 || info_.track.timescale == 0) return;
+        uint64_t longest = 0;
+        for (size_t i = 0; i < samples.count(); ++i) {
+            const uint64_t end = i + 1 < samples.count() ? samples.startTime(i + 1) : samples.totalDuration();
+            longest = std::max(longest, end - samples.startTime(i));
+        }
+        if (info_.track.sampleRate != info_.track.timescale)
+            longest = uint64_t(std::ceil(double(longest) * info_.track.sampleRate / info_.track.timescale));
+        uint32_t frames = 0;
+        for (size_t i = 0; i < 4; ++i) frames = frames << 8 | config[kAlacFrameLengthAt + i];
+        if (frames <= longest) return;
+        frames = uint32_t(longest > 1 ? longest : kAlacDefaultFrames);
+        for (size_t i = 0; i < 4; ++i) config[kAlacFrameLengthAt + i] = uint8_t(frames >> (24 - 8 * i));
+    }
+
     uint64_t toOutput(uint64_t media) const {
         return rate_ == info_.track.timescale ? media : uint64_t(double(media) * rate_ / info_.track.timescale);
     }

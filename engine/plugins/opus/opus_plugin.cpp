@@ -86,6 +86,7 @@ public:
 
 protected:
     DWORD decode(short* out, DWORD frames) override {
+        if (stranded_) return 0;
         DWORD done = 0;
         while (done < frames) {
             size_t ask = size_t(frames - done) * size_t(channels_);
@@ -101,7 +102,24 @@ protected:
         return done;
     }
 
-    bool moveTo(QWORD frame) override { return op_pcm_seek(file_, ogg_int64_t(frame)) == 0; }
+    bool moveTo(QWORD frame) override {
+        if (op_pcm_seek(file_, ogg_int64_t(frame)) == 0) {
+            stranded_ = false;
+            return true;
+        }
+        // A failed search leaves libopusfile wherever it stopped: the stream is taken back
+        // to where it was, or, should that fail too, ended there.
+        const QWORD was = position();
+        stranded_ = !(was == 0 ? rewind() : op_pcm_seek(file_, ogg_int64_t(was)) == 0);
+        return false;
+    }
+
+    // The search by granule can fail in a damaged file where going to its first byte
+    // does not.
+    bool rewind() override {
+        stranded_ = op_pcm_seek(file_, 0) != 0 && op_raw_seek(file_, 0) != 0;
+        return !stranded_;
+    }
 
 private:
     void convert(const float* in, size_t frames, short* out) const {
@@ -115,6 +133,7 @@ private:
     int channels_ = 0;
     int playableLinks_ = 0;
     bool vorbisOrder_ = false;
+    bool stranded_ = false;  // nothing more until a seek succeeds
     std::vector<float> buffer_;
 };
 

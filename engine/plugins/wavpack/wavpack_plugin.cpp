@@ -51,10 +51,7 @@ public:
     }
 
     bool open(const formats::WavpackInfo& info) {
-        char error[80] = {};
-        // DSD comes as 24-bit PCM at an eighth of its bit rate.
-        context_ = WavpackOpenFileInputEx64(&kReader, &cursor_, nullptr, error, OPEN_NORMALIZE | OPEN_DSD_AS_PCM, 0);
-        if (!context_) return false;
+        if (!openContext()) return false;
         channels_ = WavpackGetNumChannels(context_);
         bytesPerSample_ = WavpackGetBytesPerSample(context_);
         isFloat_ = WavpackGetMode(context_) & MODE_FLOAT;
@@ -76,6 +73,7 @@ public:
 
 protected:
     DWORD decode(short* out, DWORD frames) override {
+        if (stranded_) return 0;
         DWORD done = 0;
         while (done < frames) {
             uint32_t ask = frames - done > 4096 ? 4096 : frames - done;
@@ -88,9 +86,40 @@ protected:
         return done;
     }
 
-    bool moveTo(QWORD frame) override { return WavpackSeekSample64(context_, int64_t(frame)) != 0; }
+    bool moveTo(QWORD frame) override {
+        // libwavpack seeks only in files whose header gives their length.
+        if (!context_ || WavpackGetNumSamples64(context_) < 0) return false;
+        if (WavpackSeekSample64(context_, int64_t(frame))) {
+            stranded_ = false;
+            return true;
+        }
+        // A failed seek leaves libwavpack's context unusable (its blocks freed, its
+        // decoder pointing into them): the file is opened anew and the stream taken back
+        // to where it was, or, should that fail too, ended there.
+        const int64_t was = int64_t(position());
+        stranded_ = true;
+        if (!openContext()) return false;
+        if (was == 0 || WavpackSeekSample64(context_, was)) stranded_ = false;
+        else openContext();
+        return false;
+    }
+
+    bool rewind() override {
+        stranded_ = !openContext();
+        return !stranded_;
+    }
 
 private:
+    // At the first sample, with whatever context there was closed.
+    bool openContext() {
+        if (context_) WavpackCloseFile(context_);
+        char error[80] = {};
+        cursor_.seek(0, SEEK_SET);
+        // DSD comes as 24-bit PCM at an eighth of its bit rate.
+        context_ = WavpackOpenFileInputEx64(&kReader, &cursor_, nullptr, error, OPEN_NORMALIZE | OPEN_DSD_AS_PCM, 0);
+        return context_ != nullptr;
+    }
+
     // Integers come right-justified in the width of their bytes, floats normalised to
     // plus and minus one in the same 32 bits.
     void convert(size_t count, short* out) const {
@@ -110,6 +139,7 @@ private:
     int channels_ = 0;
     int bytesPerSample_ = 0;
     bool isFloat_ = false;
+    bool stranded_ = false;  // nothing more until a seek succeeds
     std::vector<int32_t> buffer_;
 };
 
