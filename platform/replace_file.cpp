@@ -11,6 +11,7 @@ constexpr int kMoveRetries = 20;
 constexpr DWORD kMoveRetryMs = 100;
 
 ReplaceFilePause pauseForTests = nullptr;
+ReplaceFilePause firstRetryForTests = nullptr;
 
 bool writeAll(HANDLE file, const void* bytes, size_t length) {
     const char* p = static_cast<const char*>(bytes);
@@ -37,6 +38,7 @@ DWORD moveOver(const char* temp, const char* path) {
         }
         DWORD error = GetLastError();
         if (!heldByAnother(error) || retry == kMoveRetries) return error;
+        if (retry == 0 && firstRetryForTests) firstRetryForTests(temp, path);
         Sleep(kMoveRetryMs);
     }
 }
@@ -54,6 +56,7 @@ bool writeInPlace(const char* path, const void* bytes, size_t length) {
 }  // namespace
 
 void setReplaceFilePauseForTests(ReplaceFilePause pause) { pauseForTests = pause; }
+void setReplaceFileFirstRetryForTests(ReplaceFilePause retry) { firstRetryForTests = retry; }
 
 bool temporaryPathBeside(const char* path, char (&temp)[MAX_PATH]) {
     size_t length = std::strlen(path);

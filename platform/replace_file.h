@@ -21,6 +21,9 @@ bool temporaryPathBeside(const char* path, char (&temp)[MAX_PATH]);
 // moment at which a crash leaves both files. The program itself never sets this.
 using ReplaceFilePause = void (*)(const char* temp, const char* path);
 void setReplaceFilePauseForTests(ReplaceFilePause pause);
+// Tests let go of a file they hold when the first move over it was refused, so that
+// the retry, not the clock, decides. The program itself never sets this either.
+void setReplaceFileFirstRetryForTests(ReplaceFilePause retry);
 
 // Returns true when path now holds exactly the bytes given. On failure no temporary
 // file is left behind, and the old file is untouched unless the last resort failed in

@@ -64,7 +64,7 @@ if [ -n "$only" ]; then
 fi
 if [ ${#targets[@]} = 0 ]; then
   echo "fuzz: no targets built"
-  exit 0
+  exit 1
 fi
 printf '%s\n' "${targets[@]}" |
   xargs -P "$jobs" -I{} bash -c 'run_target "$@"' _ {} "$limit" "$root" "$fixtures" "$work"

@@ -23,14 +23,11 @@ jobs=$(nproc)
 log=build/test-logs
 mkdir -p "$log"
 status=0
-# A Wine test that failed is run once more: under heavy load Wine has been seen to crash a
-# test program as it exits, after its tests passed. Any such retry is reported below.
-ctest --test-dir build/win32 -j "$jobs" --output-on-failure --repeat until-pass:2 2>&1 | tee "$log/win32.txt" || status=1
-if grep -q -E '\*\*\*(Failed|Exception)' "$log/win32.txt"; then
-  echo "test: some Windows tests needed a second run:"
-  grep -E '\*\*\*(Failed|Exception)' "$log/win32.txt" || true
-fi
-ctest --test-dir build/native -j "$jobs" --output-on-failure 2>&1 | tee "$log/native.txt" || status=1
+# Each failure stands, but for a test program that printed the pass of all its tests
+# and then failed: under heavy load Wine has been seen to crash one as it exits. That
+# one is run once more, and counted below (scripts/ctest-run.sh).
+bash scripts/ctest-run.sh win32 build/win32 -j "$jobs" || status=1
+bash scripts/ctest-run.sh native build/native -j "$jobs" || status=1
 bash scripts/fuzz.sh 10 || status=1
 bash scripts/screenshot.sh build/screenshot.png || status=1
 # The UI tests' picture of the window playing a song, as the README shows it (docs/).
@@ -39,10 +36,14 @@ if [ -f "$playing" ]; then /usr/bin/convert "$playing" build/playing.png && echo
 # Every Wine process ends here, before the closing line, so any left over shows above it.
 cleanup
 
-# One closing line over both test runs.
-summary() { sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' "$@"; }
-failed=0 total=0
-while read -r f t; do failed=$((failed + f)); total=$((total + t)); done < <(summary "$log/win32.txt" "$log/native.txt")
+# One closing line over both test runs, and beside it how many tests were run again,
+# so that a rising number is seen.
+passed=0 failed=0 retries=0
+for run in win32 native; do
+  read -r p f r < "$log/$run.summary" || { p=0 f=1 r=0; }
+  passed=$((passed + p)) failed=$((failed + f)) retries=$((retries + r))
+done
 [ "$status" = 0 ] || [ "$failed" != 0 ] || failed=1
-echo "tests: $((total - failed)) passed, $failed failed"
+echo "test: retries: $retries"
+echo "tests: $passed passed, $failed failed"
 exit $status

@@ -6,8 +6,9 @@
 //
 // Per file: N kills while the writer holds between writing the temporary file and
 // moving it, and N kills at random moments while it writes the two versions in turn
-// (ENTRIES rows for the lists). Prints what the kills left; exits 1 when a file was
-// neither version.
+// (ENTRIES rows for the lists), more until one of them has landed inside a write. Prints
+// what the kills left; exits 1 when a file was neither version, or when no random kill
+// landed inside a write (then nothing was shown).
 #include <windows.h>
 #include <shellapi.h>
 
@@ -157,13 +158,20 @@ int main(int argc, char** argv) {
         Tally paused, anywhere;
         bool ran = true;
         for (int i = 0; i < options.pauses && ran; ++i) ran = killOnce(options, what, true, random, paused);
-        for (int i = 0; i < options.randoms && ran; ++i) ran = killOnce(options, what, false, random, anywhere);
+        // A kill between two writes proves nothing: go on until one came inside a write.
+        const int most = options.randoms * 10;
+        for (int i = 0; ran && i < most && (i < options.randoms || anywhere.insideWrite == 0); ++i)
+            ran = killOnce(options, what, false, random, anywhere);
         std::printf("%s: %d kills before the move, each leaving the old file %s (old %d, other %d); %d kills at "
                     "random moments: old %d, new %d, neither %d, %d of them inside a write\n",
                     what, paused.kills, paused.old == paused.kills ? "whole" : "NOT whole", paused.old,
                     paused.kills - paused.old, anywhere.kills, anywhere.old, anywhere.fresh, anywhere.broken,
                     anywhere.insideWrite);
         std::fflush(stdout);
+        if (options.randoms > 0 && anywhere.insideWrite == 0) {
+            std::printf("%s: no random kill landed inside a write\n", what);
+            result = 1;
+        }
         if (!ran || paused.old != paused.kills || anywhere.broken) result = 1;
     }
     return result;

@@ -99,17 +99,18 @@ QWORD decodeRest(HSTREAM stream) {
     return total;
 }
 
-// A prescanned stream delivers no more than its length, whole and after a seek.
+// A prescanned stream delivers its length, whole and after a seek.
 void expectKeepsToItsLength(const TempFolder& folder, const std::string& bytes) {
     folder.write("damaged.mp3", bytes);
     HSTREAM stream =
         BASS_StreamCreateFile(FALSE, folder.file("damaged.mp3").c_str(), 0, 0, BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
     ASSERT_NE(stream, 0u);
     const QWORD length = BASS_ChannelGetLength(stream);
-    EXPECT_LE(decodeRest(stream), length);
+    EXPECT_EQ(decodeRest(stream), length);
     ASSERT_TRUE(BASS_ChannelSetPosition(stream, length / 2 / 4 * 4));
     const QWORD landed = BASS_ChannelGetPosition(stream);
-    EXPECT_LE(decodeRest(stream), length - landed);
+    EXPECT_EQ(landed, length / 2 / 4 * 4);
+    EXPECT_EQ(decodeRest(stream), length - landed);
     BASS_StreamFree(stream);
 }
 

@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "player/player.h"
 #include "settings/settings.h"
+#include "tests/ui/focus_watch.h"
 #include "tests/ui/render_support.h"
 #include "tests/ui/ui_app.h"
 
@@ -154,6 +155,7 @@ TEST(PlayControls, PauseTwiceShowsResumeThenPauseAtOnePlaceAndNoButtonKeepsTheFo
 
     selectRow(listPanel->explorerView, rowNamed("a.wav"));
     listPanel->focusList = 1;
+    FocusWatch watch;
     // Play, pause, resume, next, previous, stop: what each click leaves shown.
     const struct {
         int button;
@@ -164,9 +166,9 @@ TEST(PlayControls, PauseTwiceShowsResumeThenPauseAtOnePlaceAndNoButtonKeepsTheFo
         SCOPED_TRACE(testing::Message() << "button " << click.button);
         HWND button = mainWindow->buttons[click.button];
         ASSERT_TRUE(IsWindowVisible(button));
-        SetForegroundWindow(mainWindow->mainWnd);
+        ASSERT_TRUE(takeForeground(mainWindow->mainWnd));
         SendMessageA(button, BM_CLICK, 0, 0);
-        expectFocusLeftWith(button);
+        expectFocusLeftWith(watch, button);
         EXPECT_EQ(player->nowPlaying.state, click.state);
         ASSERT_EQ(shownPlayControl(), click.shown);
         const RECT shownPlace = placeOf(mainWindow->buttons[click.shown]);

@@ -13,6 +13,7 @@
 #include "player/player.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
+#include "tests/ui/focus_watch.h"
 #include "tests/ui/tray_support.h"
 #include "tests/ui/ui_app.h"
 
@@ -124,13 +125,12 @@ TEST(Hotkeys, TheListKeysChooseAListAndLeaveAMinimisedWindowDown) {
         HWND view;
     };
     const Case cases[] = {{1024, 1, listPanel->explorerView}, {1025, 2, listPanel->playlistView}};
+    FocusWatch watch;
     for (const Case& c : cases) {
+        ASSERT_TRUE(takeForeground(main));
         hotkey(c.id);
         EXPECT_EQ(listPanel->focusList, c.list);
-        // Another test's window may hold the activation; then no window of ours has the focus.
-        if (GetActiveWindow() == main) {
-            EXPECT_EQ(GetFocus(), c.view);
-        }
+        expectFocusOn(watch, c.view);
     }
     // The system gives no child of a minimised window the focus: the list is the one the
     // buttons and the menu key act on, and the window stays down.

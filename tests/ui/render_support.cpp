@@ -103,15 +103,6 @@ void repaintAll() {
     pumpMessages();
 }
 
-void expectFocusLeftWith(HWND control) {
-    pumpMessages();
-    HWND focus = GetFocus();
-    EXPECT_NE(focus, control);
-    if (GetActiveWindow() == mainWindow->mainWnd) {
-        EXPECT_EQ(focus, mainWindow->mainWnd);
-    }
-}
-
 void applyTextSettings(COLORREF textColour, int outline) {
     chosenColour = textColour;
     chosenOutline = outline;

@@ -36,10 +36,6 @@ void repaintAll();
 // and outline setting, each reported as changed.
 void applyTextSettings(COLORREF textColour, int outline);
 
-// After control had the focus: it stays with the main window. Another test's window may
-// take the activation meanwhile, which leaves no window of this thread the focus.
-void expectFocusLeftWith(HWND control);
-
 // A bitmap's pixels read as 32-bit values, rows top-down, 0x00RRGGBB.
 std::vector<uint32_t> bitmapPixels(HBITMAP bitmap, int width, int height);
 inline COLORREF asColour(uint32_t pixel) { return RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF); }

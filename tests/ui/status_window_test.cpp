@@ -129,10 +129,11 @@ TEST(StatusWindow, OnTheDesktopOnlyTheTextShowsInItsColour) {
         const Snapshot before(GetDesktopWindow());
         minimiseMainWindow();
         ASSERT_TRUE(IsWindowVisible(strip));
-        Sleep(300);
+        // The strip paints on its own thread: look until its text is on the screen.
+        ASSERT_TRUE(pumpUntil([&] { return Snapshot(GetDesktopWindow()).count(area, kText) > 100; }))
+            << "the squares' insides";
         const Snapshot after(GetDesktopWindow());
 
-        EXPECT_GT(after.count(area, kText), 100) << "the squares' insides";
         EXPECT_EQ(after.count(area, 0x606060), 0) << "the background is the colour key";
         const POINT background = {area.right - 5, area.top + 5};
         EXPECT_EQ(after.at(background.x, background.y), before.at(background.x, background.y));

@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "player/player.h"
+#include "tests/ui/focus_watch.h"
 #include "tests/ui/render_support.h"
 #include "tests/ui/ui_app.h"
 
@@ -62,15 +63,16 @@ TEST(Trackbars, TheFocusGoesOnToTheMainWindow) {
     UiApp app(folder.path());
     ASSERT_EQ(app.result(), 0);
     EnableWindow(mainWindow->seekBar, TRUE);
+    FocusWatch watch;
     for (HWND bar : {mainWindow->seekBar, mainWindow->volumeBar}) {
-        SetForegroundWindow(mainWindow->mainWnd);
+        ASSERT_TRUE(takeForeground(mainWindow->mainWnd));
         SetFocus(bar);
-        expectFocusLeftWith(bar);
+        expectFocusLeftWith(watch, bar);
         // A click on the bar takes the focus first.
-        SetForegroundWindow(mainWindow->mainWnd);
+        ASSERT_TRUE(takeForeground(mainWindow->mainWnd));
         SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
         SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-        expectFocusLeftWith(bar);
+        expectFocusLeftWith(watch, bar);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "miniwin/mini_window.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
+#include "tests/ui/focus_watch.h"
 #include "tests/ui/tray_support.h"
 #include "tests/ui/ui_app.h"
 
@@ -150,6 +151,8 @@ TEST(TrayIcon, MinimisingHidesTheWindowAndMSDecidesOnTheStrip) {
         EXPECT_EQ(GetWindow(main, GW_OWNER), mainWindow->ownerWnd) << "an owned window has no taskbar button";
         EXPECT_FALSE(IsWindowVisible(strip));
 
+        ASSERT_TRUE(takeForeground(main));
+        FocusWatch watch;
         minimiseMainWindow();
         EXPECT_TRUE(IsIconic(main));
         EXPECT_FALSE(IsWindowVisible(main));
@@ -159,7 +162,7 @@ TEST(TrayIcon, MinimisingHidesTheWindowAndMSDecidesOnTheStrip) {
             EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
             EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW) << "no taskbar button";
             EXPECT_TRUE(exStyle & WS_EX_LAYERED);
-            EXPECT_NE(GetForegroundWindow(), strip) << "shown without activation";
+            EXPECT_EQ(watch.activations(strip), 0) << "shown without activation";
         }
 
         // A double click holds two releases and nothing more of its own.
@@ -169,7 +172,8 @@ TEST(TrayIcon, MinimisingHidesTheWindowAndMSDecidesOnTheStrip) {
         EXPECT_FALSE(IsIconic(main));
         EXPECT_TRUE(IsWindowVisible(main));
         EXPECT_FALSE(IsWindowVisible(strip));
-        EXPECT_EQ(GetForegroundWindow(), main);
+        EXPECT_EQ(watch.activations(strip), 0);
+        EXPECT_GT(watch.activations(main), 0) << "brought to the front";
     }
 }
 

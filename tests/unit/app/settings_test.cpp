@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "lists/list_panel.h"
 #include "platform/replace_file.h"
@@ -184,15 +183,27 @@ TEST_F(SettingsSave, AFailedSaveLeavesTheOldFileWhole) {
     }
 }
 
+namespace {
+// The holder of the settings file, and how often the writer found the move refused.
+HANDLE heldFile = INVALID_HANDLE_VALUE;
+int retries = 0;
+void countRetry(const char*, const char*) { ++retries; }
+void letGoOfTheHeldFile(const char*, const char*) {
+    ++retries;
+    CloseHandle(heldFile);
+    heldFile = INVALID_HANDLE_VALUE;
+}
+}  // namespace
+
 TEST_F(SettingsSave, AFileHeldWithoutDeleteSharingIsStillSaved) {
     struct Holder {
         const char* name;
-        DWORD heldForMs;  // 0: held until the save is over
-        bool moved;       // replaced by the temporary file, else written in place
+        bool letsGo;  // at the first retry of the move; else held until the save is over
+        bool moved;   // replaced by the temporary file, else written in place
     };
     const Holder holders[] = {
-        {"a scanner that lets go after a second: the move succeeds once it does", 1000, true},
-        {"an editor that keeps it open but shares writing: written in place", 0, false},
+        {"a scanner that lets go once the first move was refused: the move succeeds once it does", true, true},
+        {"an editor that keeps it open but shares writing: written in place", false, false},
     };
     for (const Holder& holder : holders) {
         SCOPED_TRACE(holder.name);
@@ -202,21 +213,15 @@ TEST_F(SettingsSave, AFileHeldWithoutDeleteSharingIsStillSaved) {
         Settings s(dir.path().c_str());
         s.PX = 99;
         uint64_t before = fileIdentity(file);
-        HANDLE held = holdWithoutDeleteSharing(file, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        std::thread release;
-        if (holder.heldForMs) {
-            release = std::thread([&] {
-                Sleep(holder.heldForMs);
-                CloseHandle(held);
-            });
-        }
+        heldFile = holdWithoutDeleteSharing(file, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_NE(heldFile, INVALID_HANDLE_VALUE);
+        retries = 0;
+        setReplaceFileFirstRetryForTests(holder.letsGo ? letGoOfTheHeldFile : countRetry);
         EXPECT_TRUE(s.saveSettings());
-        if (release.joinable()) {
-            release.join();
-        } else {
-            CloseHandle(held);
-        }
+        setReplaceFileFirstRetryForTests(nullptr);
+        EXPECT_EQ(retries, 1) << "the first move was refused";
+        if (heldFile != INVALID_HANDLE_VALUE) CloseHandle(heldFile);
+        heldFile = INVALID_HANDLE_VALUE;
         EXPECT_EQ(Settings(dir.path().c_str()).PX, 99);
         EXPECT_EQ(fileIdentity(file) != before, holder.moved);
         EXPECT_FALSE(isFile(temporaryPath(file))) << "no temporary file is left";

@@ -1,9 +1,14 @@
 // Files that are not what they claim, broken, or changed while they play: a 0 handle and
 // an error code, or a channel that ends where the data ends; never a crash or a hang. The
 // next good file plays as ever.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "engine_test_support.h"
+#include "formats/byte_view.h"
+#include "formats/mpeg_frame.h"
 #include "formats/ogg.h"
 #include "src/engine.h"
 #include "test_device.h"
@@ -69,10 +74,45 @@ struct Mangled {
     std::string bytes;
 };
 
+// Complete MPEG frames in bytes, from the first sync on.
+size_t wholeMpegFrames(const std::string& bytes) {
+    size_t count = 0, at = bytes.find('\xFF');
+    formats::MpegFrameHeader header;
+    while (at + 4 <= bytes.size() && formats::parseMpegFrameHeader(formats::ByteView(bytes.data() + at, 4), header) &&
+           at + header.frameLength <= bytes.size()) {
+        ++count;
+        at += header.frameLength;
+    }
+    return count;
+}
+
+// The frames the MP3 fixtures' encoder and decoder put before the music (576 + 529),
+// which the encoder's header tells a decoder to skip.
+constexpr size_t kMpegEncoderDelay = 1105;
+
+// Whether samples begin as reference does (its first thousand, or all there are).
+bool beginsAs(const std::vector<int16_t>& samples, const std::vector<int16_t>& reference) {
+    const size_t count = std::min({samples.size(), reference.size(), size_t(1000)});
+    for (size_t i = 0; i < count; ++i)
+        if (std::abs(samples[i] - reference[i]) > 1) return false;
+    return true;
+}
+
+// Where the samples of a PCM file start: after "data" and its size, or after "SSND",
+// its size, offset and block size.
+size_t pcmDataStart(const std::string& bytes) {
+    const size_t data = bytes.find("data");
+    if (data != std::string::npos && bytes.compare(0, 4, "RIFF") == 0) return data + 8;
+    return bytes.find("SSND") + 16;
+}
+
 class EngineBadInput : public EngineTest {
 protected:
-    // Opens a file both ways and, when something opened, decodes it all.
-    void expectHandled(const std::string& path) {
+    // Opens a file both ways and, when something opened, decodes it all: a prescanned
+    // stream delivers exactly its length (at most, where a plug-in's prescan is not
+    // exact). The stream's samples, empty when none opened.
+    std::vector<int16_t> expectHandled(const std::string& path, bool exactLength = true) {
+        std::vector<int16_t> streamSamples;
         for (int music = 0; music < 2; ++music) {
             DWORD channel = music ? BASS_MusicLoad(FALSE, path.c_str(), 0, 0, BASS_MUSIC_DECODE | BASS_MUSIC_PRESCAN, 0)
                                   : BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE | BASS_STREAM_PRESCAN);
@@ -83,10 +123,16 @@ protected:
             QWORD length = BASS_ChannelGetLength(channel);
             std::vector<int16_t> samples = decodeAll(channel);
             if (length != QWORD(-1)) {
-                EXPECT_LE(samples.size() * 2, length);
+                if (music || !exactLength) {
+                    EXPECT_LE(samples.size() * 2, length);
+                } else {
+                    EXPECT_EQ(samples.size() * 2, length);
+                }
             }
+            if (!music) streamSamples = std::move(samples);
             music ? BASS_MusicFree(channel) : BASS_StreamFree(channel);
         }
+        return streamSamples;
     }
     void expectGoodFilesStillPlay() {
         HSTREAM stream = BASS_StreamCreateFile(FALSE, fixture("engine_cbr.mp3").c_str(), 0, 0, BASS_STREAM_DECODE);
@@ -132,13 +178,47 @@ TEST_F(EngineBadInput, TruncatedFilesEndWhereTheirDataEnds) {
                            "engine_vbr.mp3",   "engine_q5.ogg",     "engine_chained.ogg", "engine_song.mod",
                            "engine_song.s3m",  "engine_song.xm",    "engine_song.it",  "engine_song.mtm",
                            "engine_song.mo3"};
+    // Their reference decodes, and what a frame of each holds: PCM gives every whole
+    // frame before the cut, MPEG every whole frame but the decoder's first and last.
+    struct Reference {
+        const char* file;
+        size_t frameBytes;  // PCM; 0 for MPEG
+        unsigned channels;
+    };
+    const Reference references[] = {
+        {"engine_pcm16.wav", 4, 2}, {"engine_pcm24.aiff", 6, 2}, {"engine_cbr.mp3", 0, 2}, {"engine_vbr.mp3", 0, 2}};
     for (const char* file : files) {
         std::string whole = readBytes(fixture(file));
+        const Reference* reference = nullptr;
+        for (const Reference& r : references)
+            if (std::strcmp(r.file, file) == 0) reference = &r;
+        const std::vector<int16_t> decoded = reference ? readSamples(fixture(file) + ".raw") : std::vector<int16_t>();
         for (double part : {0.003, 0.2, 0.5, 0.97}) {
             SCOPED_TRACE(std::string(file) + " cut at " + std::to_string(part));
             std::string name = std::string("cut_") + file;
-            folder_.write(name.c_str(), whole.substr(0, size_t(whole.size() * part)));
-            expectHandled(folder_.file(name.c_str()));
+            const std::string cut = whole.substr(0, size_t(whole.size() * part));
+            folder_.write(name.c_str(), cut);
+            const std::vector<int16_t> samples = expectHandled(folder_.file(name.c_str()));
+            if (!reference) continue;
+            // A cut MP3 is no longer what its encoder's header describes: its delay is
+            // then heard rather than skipped.
+            const size_t delay = reference->frameBytes ? 0 : kMpegEncoderDelay * reference->channels;
+            std::vector<int16_t> heard = samples;
+            if (delay && heard.size() > delay && !beginsAs(heard, decoded))
+                heard.erase(heard.begin(), heard.begin() + delay);
+            ASSERT_LE(heard.size(), decoded.size());
+            const std::vector<int16_t> before(decoded.begin(), decoded.begin() + heard.size());
+            EXPECT_EQ(compareSamples(heard, before, 1), "") << "the reference up to the cut";
+            size_t least;
+            if (reference->frameBytes) {
+                const size_t start = pcmDataStart(whole);
+                least = cut.size() > start ? (cut.size() - start) / reference->frameBytes * reference->channels : 0;
+                EXPECT_EQ(samples.size(), least) << "every whole frame before the cut";
+            } else {
+                const size_t frames = wholeMpegFrames(cut);
+                least = frames > 3 ? (frames - 3) * 1152 * reference->channels : 0;
+                EXPECT_GE(samples.size(), least) << frames << " whole frames before the cut";
+            }
         }
     }
     // Cut in its samples, a wave file gives exactly the samples before the cut.
@@ -201,7 +281,8 @@ TEST_F(EngineBadInput, SizesThatLieAreHeldToTheFile) {
         SCOPED_TRACE(c.name);
         folder_.write(c.name, c.bytes);
         std::string path = folder_.file(c.name);
-        expectHandled(path);
+        // The FLAC plug-in's prescan keeps the count its header claims.
+        expectHandled(path, std::strcmp(c.name, "samples.flac") != 0);
         // Without prescan too: the length may be the header's, the samples are the file's.
         HSTREAM stream = BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, BASS_STREAM_DECODE);
         if (stream) {

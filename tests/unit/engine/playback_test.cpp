@@ -72,10 +72,29 @@ protected:
     bool playsAtOnce() const override { return true; }
 };
 
-// On the default device: the silent one on machines without sound.
+// On the default device: the silent one on machines without sound, which plays in real
+// time. Its file lasts three seconds, longer than any wait of a loaded machine.
 class EngineSilentDevice : public EngineTest {
 protected:
     int device() const override { return -1; }
+
+    static constexpr double kSeconds = 3;
+    static constexpr QWORD kLength = QWORD(44100 * kSeconds) * 2;  // mono, 16-bit
+    HSTREAM openLong(DWORD flags = 0) {
+        if (longWave_.empty()) {
+            folder_.write("long.wav", sineWave(44100, 440, kSeconds));
+            longWave_ = folder_.file("long.wav");
+        }
+        HSTREAM stream = BASS_StreamCreateFile(FALSE, longWave_.c_str(), 0, 0, flags);
+        EXPECT_NE(stream, 0u) << BASS_ErrorGetCode();
+        return stream;
+    }
+    bool waitUntilHeard(HSTREAM stream) {
+        return waitFor([&] { return BASS_ChannelGetPosition(stream) > 0; }, 10000);
+    }
+
+    TempFolder folder_;
+    std::string longWave_;
 };
 
 }  // namespace
@@ -95,8 +114,9 @@ TEST_F(EnginePlayback, PositionIsWhatHasBeenHeard) {
 TEST_F(EnginePlayback, EndMessageComesWhenTheLastSampleHasBeenPlayed) {
     HSTREAM stream = playWave();
     hearUpTo(44099);
-    // Everything is decoded and with the device, but one frame is still to be heard.
-    Sleep(100);
+    // Everything is decoded and with the device, but one frame is still to be heard: the
+    // library looks at the device again and again, and sends nothing.
+    ASSERT_TRUE(device_->waitForLooks(10));
     EXPECT_EQ(endMessages(), 0);
     EXPECT_EQ(BASS_ChannelIsActive(stream), DWORD(BASS_ACTIVE_PLAYING));
     hearUpTo(44100);
@@ -384,23 +404,21 @@ TEST_F(EngineOutput, ADeviceLostWhilePlayingIsTakenAgainWhenItOpens) {
     EXPECT_TRUE(found);
 }
 
-TEST_F(EngineSilentDevice, AOneSecondFileEndsAfterAboutASecondWithOneMessage) {
-    HSTREAM stream = BASS_StreamCreateFile(FALSE, fixture("engine_pcm16.wav").c_str(), 0, 0, BASS_STREAM_PRESCAN);
-    ASSERT_NE(stream, 0u);
+TEST_F(EngineSilentDevice, AFileEndsAfterItsLengthWithOneMessage) {
+    HSTREAM stream = openLong(BASS_STREAM_PRESCAN);
     ASSERT_NE(BASS_ChannelSetSync(stream, kEndSync, 0, reinterpret_cast<SYNCPROC*>(kEndMessage), 0), 0u);
     DWORD start = GetTickCount();
     ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
-    Sleep(300);
-    QWORD position = BASS_ChannelGetPosition(stream);
-    EXPECT_GT(position, 0u);
-    EXPECT_LT(position, kSecond);
-    ASSERT_TRUE(waitFor([&] { return endMessages() >= 1; }, 10000));
+    ASSERT_TRUE(waitUntilHeard(stream));
+    EXPECT_LT(BASS_ChannelGetPosition(stream), kLength);
+    ASSERT_TRUE(waitFor([&] { return endMessages() >= 1; }, 20000));
+    // Never sooner than the file lasts; later only by the mixer's wake-ups.
     DWORD elapsed = GetTickCount() - start;
-    EXPECT_GE(elapsed, 900u);
-    EXPECT_LE(elapsed, 4000u);
+    EXPECT_GE(elapsed, 2900u);
+    EXPECT_LE(elapsed, 8000u);
     Sleep(200);
     EXPECT_EQ(endMessages(), 1);
-    EXPECT_EQ(BASS_ChannelGetPosition(stream), kSecond);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), kLength);
 }
 
 TEST_F(EngineSilentDevice, NoMessageFromAChannelStoppedOrWithItsSyncRemoved) {
@@ -409,35 +427,36 @@ TEST_F(EngineSilentDevice, NoMessageFromAChannelStoppedOrWithItsSyncRemoved) {
     HSTREAM streams[3];
     HSYNC syncs[3];
     for (int i = 0; i < 3; ++i) {
-        streams[i] = BASS_StreamCreateFile(FALSE, fixture("engine_pcm16.wav").c_str(), 0, 0, 0);
+        streams[i] = openLong();
         syncs[i] = BASS_ChannelSetSync(streams[i], kEndSync, 0, reinterpret_cast<SYNCPROC*>(kEndMessage), 0);
         ASSERT_NE(syncs[i], 0u);
     }
     for (HSTREAM stream : streams) ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
-    Sleep(200);
+    for (HSTREAM stream : streams) ASSERT_TRUE(waitUntilHeard(stream));
     ASSERT_TRUE(BASS_ChannelRemoveSync(streams[1], syncs[1]));
     ASSERT_TRUE(BASS_ChannelStop(streams[2]));
     ASSERT_TRUE(waitFor([&] { return BASS_ChannelIsActive(streams[0]) == BASS_ACTIVE_STOPPED &&
                                      BASS_ChannelIsActive(streams[1]) == BASS_ACTIVE_STOPPED; },
-                        10000));
+                        20000));
     Sleep(300);
     EXPECT_EQ(endMessages(), 1);
 }
 
 TEST_F(EngineSilentDevice, PausedTimeDoesNotCount) {
-    HSTREAM stream = BASS_StreamCreateFile(FALSE, fixture("engine_pcm16.wav").c_str(), 0, 0, 0);
+    HSTREAM stream = openLong();
     BASS_ChannelSetSync(stream, kEndSync, 0, reinterpret_cast<SYNCPROC*>(kEndMessage), 0);
     DWORD start = GetTickCount();
     ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
-    Sleep(200);
+    ASSERT_TRUE(waitUntilHeard(stream));
     ASSERT_TRUE(BASS_ChannelPause(stream));
     QWORD held = BASS_ChannelGetPosition(stream);
+    EXPECT_LT(held, kLength);
     Sleep(1000);
     EXPECT_EQ(BASS_ChannelGetPosition(stream), held);
     EXPECT_EQ(endMessages(), 0);
     ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
-    ASSERT_TRUE(waitFor([&] { return endMessages() == 1; }, 10000));
-    EXPECT_GE(GetTickCount() - start, 1900u);
+    ASSERT_TRUE(waitFor([&] { return endMessages() == 1; }, 20000));
+    EXPECT_GE(GetTickCount() - start, 3900u);
 }
 
 TEST_F(EngineOutput, CallsFromManyThreadsAtOnce) {

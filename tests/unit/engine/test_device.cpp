@@ -38,6 +38,8 @@ public:
 
     uint64_t played() override {
         std::lock_guard<std::mutex> lock(state_->mutex);
+        ++state_->playedQueries;
+        state_->changed.notify_all();
         return state_->played;
     }
 
@@ -94,6 +96,12 @@ bool TestDeviceState::hearUpTo(uint64_t frames) {
 bool TestDeviceState::waitForWritten(uint64_t frames) {
     std::unique_lock<std::mutex> lock(mutex);
     return changed.wait_for(lock, std::chrono::seconds(10), [&] { return written >= frames; });
+}
+
+bool TestDeviceState::waitForLooks(uint64_t count) {
+    std::unique_lock<std::mutex> lock(mutex);
+    const uint64_t until = playedQueries + count;
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return playedQueries >= until; });
 }
 
 std::vector<int16_t> TestDeviceState::heardSamples() {

@@ -26,6 +26,7 @@ struct TestDeviceState {
     uint64_t played = 0;
     uint64_t resets = 0;
     int device = 0;  // the BASS_Init number it was last made for
+    uint64_t playedQueries = 0;  // how often the library asked how far it has played
 
     // Plays the queue up to `frames` frames from the start, or as far as it goes.
     void playTo(uint64_t frames);
@@ -33,6 +34,9 @@ struct TestDeviceState {
     bool hearUpTo(uint64_t frames);
     // Waits until this many frames have been written.
     bool waitForWritten(uint64_t frames);
+    // Waits until the library has asked `count` more times how far the device played:
+    // it has then seen the device as it is now, and acted on it, several times over.
+    bool waitForLooks(uint64_t count);
     std::vector<int16_t> heardSamples();
     void forgetHeard();
     uint64_t playedFrames();

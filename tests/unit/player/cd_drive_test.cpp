@@ -13,10 +13,27 @@ namespace {
 
 constexpr int kLetterD = 3, kLetterE = 4;
 
+// The player's CD lock as the drives see it while they are read: how many reads of the
+// table of contents found it held, and how many found it free.
+HANDLE watchedLock = nullptr;
+int readsHeld = 0, readsFree = 0;
+
+void noteTheLock() {
+    if (!watchedLock) return;
+    // A semaphore of one: a wait that succeeds at once took it, so it was free.
+    if (WaitForSingleObject(watchedLock, 0) == WAIT_OBJECT_0) {
+        ++readsFree;
+        ReleaseSemaphore(watchedLock, 1, nullptr);
+    } else {
+        ++readsHeld;
+    }
+}
+
 class DiscImage final : public cd::CdDrive {
 public:
     explicit DiscImage(bool present) : present_(present) {}
     bool readToc(cd::Toc& toc) override {
+        noteTheLock();
         if (!present_) return false;
         // A data track first, then audio tracks of 74, 75 and 150 sectors: 75 sectors of
         // 2,352 bytes are exactly 176,400 bytes, one second.
@@ -96,7 +113,10 @@ TEST_F(CdDrives, PlaysATrackUnderTheCdLock) {
     block.cdDrive = 0;
     block.cdTrack = 3;
     block.length = 2;
+    watchedLock = p.cdLock;
     ASSERT_EQ(p.play("Track04", &block, mainWindow->mainWnd), 0);
+    EXPECT_GT(readsHeld, 0) << "the disc was read to open the track";
+    EXPECT_EQ(readsFree, 0) << "every read of the disc came under the lock";
     EXPECT_EQ(p.engine, Player::kEngineStream);
     EXPECT_EQ(p.channelType, kTypeCdAudio);
     EXPECT_NEAR(block.length, 2.5, 0.001);
@@ -105,9 +125,13 @@ TEST_F(CdDrives, PlaysATrackUnderTheCdLock) {
     ASSERT_EQ(WaitForSingleObject(p.cdLock, 0), WAIT_OBJECT_0);
     ReleaseSemaphore(p.cdLock, 1, nullptr);
 
+    readsHeld = readsFree = 0;
     block.cdTrack = 0;
     EXPECT_EQ(p.play("Track01", &block, mainWindow->mainWnd), 13);
     EXPECT_EQ(p.channelType, 0u);
+    EXPECT_GT(readsHeld, 0) << "the disc was read to find the data track";
+    EXPECT_EQ(readsFree, 0);
+    watchedLock = nullptr;
     ASSERT_EQ(WaitForSingleObject(p.cdLock, 0), WAIT_OBJECT_0);
     ReleaseSemaphore(p.cdLock, 1, nullptr);
 }

@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "engine/include/bass.h"
 #include "lists/list_panel.h"
+#include "player/mci_sequencer.h"
 #include "player_harness.h"
 #include "test_files.h"
 
@@ -152,32 +153,74 @@ TEST_F(Playback, AFileThatIsNeitherStreamNorMusicLeavesThePlayerStopped) {
     EXPECT_EQ(p.nowPlaying.state, 1);
 }
 
-// Here the system has no MIDI output, so the sequencer cannot play: the player stays
-// stopped. Where a device exists, the same test checks the sequencer's path.
-TEST_F(Playback, MidiThroughTheSequencer) {
+// A sequencer that writes down what the player asks of it: this machine has no MIDI
+// output for the system's own.
+constexpr uint32_t kDevice = 41;
+std::string sequencerLog;
+uint32_t sequencerDevice = kDevice;  // what a start gives: 0 when it fails
+const SequencerCalls recordingSequencer = {
+    [](const char* path, HWND notify, uint32_t* lengthMs) -> uint32_t {
+        sequencerLog += std::string("start ") + path + (notify == mainWindow->mainWnd ? " main\n" : " other\n");
+        *lengthMs = 2000;
+        return sequencerDevice;
+    },
+    [](uint32_t device) { sequencerLog += "pause " + std::to_string(device) + "\n"; },
+    [](uint32_t device, HWND) { sequencerLog += "resume " + std::to_string(device) + "\n"; },
+    [](uint32_t device, uint32_t ms, HWND) {
+        sequencerLog += "seek " + std::to_string(device) + " " + std::to_string(ms) + "\n";
+    },
+    [](uint32_t device) { sequencerLog += "stop " + std::to_string(device) + "\n"; },
+    [](uint32_t device) { sequencerLog += "close " + std::to_string(device) + "\n"; },
+    [](uint32_t) -> uint32_t { return 1000; },
+};
+
+class MidiPlayback : public Playback {
+protected:
+    void SetUp() override {
+        Playback::SetUp();
+        sequencer = &recordingSequencer;
+        sequencerLog.clear();
+        sequencerDevice = kDevice;
+    }
+    void TearDown() override { sequencer = &mciSequencer; }
+};
+
+TEST_F(MidiPlayback, OpenPlayPauseSeekAndStopGoToTheSequencer) {
     Player& p = h.p();
     FileInfoBlock block;
-    const int result = play("player_song.mid", kFileFormatMidi, &block);
-    if (midiOutGetNumDevs() == 0) {
-        EXPECT_EQ(result, 13);
-        expectStopped();
-        return;
-    }
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(play("player_song.mid", kFileFormatMidi, &block), 0);
+    EXPECT_EQ(sequencerLog, "start " + fixture("player_song.mid") + " main\n");
+    EXPECT_EQ(p.nowPlaying.state, 1);
     EXPECT_EQ(p.engine, Player::kEngineNone);
     EXPECT_EQ(p.channelType, kTypeMidi);
-    EXPECT_NE(p.mciDevice, 0u);
-    EXPECT_NEAR(block.length, 2.0, 0.01);
+    EXPECT_EQ(p.mciDevice, kDevice);
+    EXPECT_NEAR(block.length, 2.5, 0.001);
+    EXPECT_EQ(SendMessageA(mainWindow->seekBar, TBM_GETRANGEMAX, 0, 0), 2);
     p.setVolume(128);
     for (uint32_t i = 0; p.mixerValues && i < p.mixerChannels; ++i) EXPECT_EQ(p.mixerValues[i], 32768u);
+
+    sequencerLog.clear();
     p.pause();
     EXPECT_EQ(p.nowPlaying.state, 2);
     p.resume("player_song.mid", mainWindow->mainWnd);
     EXPECT_EQ(p.nowPlaying.state, 1);
     seekTo(1, TB_ENDTRACK);
     EXPECT_EQ(p.nowPlaying.state, 1);
+    EXPECT_EQ(p.positionMs(), 1000) << "the sequencer's own position";
+    EXPECT_EQ(sequencerLog, "pause 41\nresume 41\nseek 41 1000\n");
+
+    sequencerLog.clear();
     p.stop();
+    EXPECT_EQ(sequencerLog, "stop 41\n");
     expectStopped();
+}
+
+TEST_F(MidiPlayback, ASequencerThatDoesNotStartLeavesThePlayerStopped) {
+    sequencerDevice = 0;
+    EXPECT_EQ(play("player_song.mid", kFileFormatMidi), 13);
+    expectStopped();
+    // Nothing was opened, so nothing is stopped or closed.
+    EXPECT_EQ(sequencerLog, "start " + fixture("player_song.mid") + " main\n");
 }
 
 TEST_F(Playback, PauseAndResumeOnlyInTheirStates) {

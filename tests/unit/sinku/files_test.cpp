@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "player/rates_text.h"
 #include "sinku_library.h"
 
 namespace {
@@ -60,22 +61,11 @@ const Expected kFiles[] = {
     {"sinku_song.mtm", kFileFormatMtm, "MTM module"},
 };
 
-// How the now-playing panel takes the two numbers out of the text: the text between the
-// last space at or before the unit and the byte before the unit, which it drops.
-std::string numberBefore(const std::string& text, const char* unit) {
-    size_t at = text.find(unit);
-    if (at == std::string::npos) return "";
-    size_t space = text.rfind(' ', at);
-    size_t begin = space == std::string::npos ? 0 : space + 1;
-    if (space != std::string::npos && space + 1 == at) return text.substr(at, 63);
-    return at >= begin + 1 ? text.substr(begin, at - 1 - begin) : "";
-}
-
-std::string panelRates(const std::string& text) {
-    std::string sampling = numberBefore(text, "kHz");
-    std::string bits = text.find("VBR") != std::string::npos ? "VBR" : numberBefore(text, "kb/s");
-    if (sampling.empty() || bits.empty() || sampling == " " || bits == " ") return "";
-    return sampling + "kHz / " + bits + (bits == "VBR" ? "" : "kbps");
+// The now-playing panel's own reading of the two numbers out of the text; empty when it
+// keeps its placeholder.
+std::string panelRates(const char (&text)[sizeof FileInfoBlock::formatText]) {
+    char out[64] = "";
+    return formatRatesText(text, sizeof text, out) ? out : "";
 }
 
 }  // namespace
