@@ -1,6 +1,12 @@
 // A second process that looks at and steers the running player for the end-to-end
 // tests, which run on Linux and call it through Wine. Commands:
-//   driver window TIMEOUT_MS   waits for the main window, prints what it looks like
+//   driver window TIMEOUT_MS   waits for the main window to be ready (its message loop
+//                              answers and nothing is left to paint), prints what it
+//                              looks like
+//   driver hotkeys TIMEOUT_MS WORD...
+//                              for each hotkey word (the settings' form: modifier flags
+//                              in the high byte, the key in the low), "WORD taken" or
+//                              "WORD free": whether another program holds the key
 //   driver close TIMEOUT_MS    asks the main window to close, waits until it is gone
 //   driver playlist TIMEOUT_MS the playlist's rows and whether (and how long) a song plays
 //   driver row TIMEOUT_MS N    where the playlist's row N is on the screen, for a click
@@ -38,6 +44,50 @@ HWND waitForWindow(DWORD timeoutMs) {
         if (GetTickCount() - start > timeoutMs) return nullptr;
         Sleep(50);
     }
+}
+
+BOOL CALLBACK findUnpainted(HWND child, LPARAM found) {
+    if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Start-up shows the window before it sets the title and adds the tray icon: it is
+// ready once its message loop answers and neither it nor a child has anything left to
+// paint.
+bool waitUntilReady(HWND window, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &answer)) {
+            bool unpainted = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+            if (!unpainted) EnumChildWindows(window, findUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+            if (!unpainted) return true;
+        }
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(20);
+    }
+}
+
+// The key a hotkey word names is free when a window of this program can register it.
+int printHotkeys(int count, char** words) {
+    HWND own = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (!own) return 2;
+    for (int i = 0; i < count; ++i) {
+        const unsigned long word = std::strtoul(words[i], nullptr, 0);
+        const unsigned flags = word >> 8;
+        UINT modifiers = 0;
+        if (flags & HOTKEYF_ALT) modifiers |= MOD_ALT;
+        if (flags & HOTKEYF_CONTROL) modifiers |= MOD_CONTROL;
+        if (flags & HOTKEYF_SHIFT) modifiers |= MOD_SHIFT;
+        const bool free = RegisterHotKey(own, 1, modifiers, word & 0xFF) != FALSE;
+        if (free) UnregisterHotKey(own, 1);
+        std::printf("%s %s\n", words[i], free ? "free" : "taken");
+    }
+    DestroyWindow(own);
+    return 0;
 }
 
 void printWindow(HWND window) {
@@ -253,11 +303,11 @@ int main(int argc, char** argv) {
     if (argc < 3) return 1;
     const DWORD timeoutMs = DWORD(std::strtoul(argv[2], nullptr, 10));
     if (std::strcmp(argv[1], "launch") == 0) return argc > 3 ? launch(timeoutMs, argc - 3, argv + 3) : 1;
+    if (std::strcmp(argv[1], "hotkeys") == 0) return printHotkeys(argc - 3, argv + 3);
     HWND window = waitForWindow(timeoutMs);
     if (!window) return 2;
     if (std::strcmp(argv[1], "window") == 0) {
-        // Let the window finish its first paint before anyone looks at its pixels.
-        Sleep(500);
+        if (!waitUntilReady(window, timeoutMs)) return 2;
         printWindow(window);
         return 0;
     }

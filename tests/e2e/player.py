@@ -98,6 +98,17 @@ class Player:
             raise AssertionError("the main window did not appear (driver exit %d)" % code)
         return parse_window(out)
 
+    def hotkeys(self, words):
+        """Which of the hotkey words' keys another program holds: {word: True}."""
+        code, out = run_driver("hotkeys", 20000, *["0x%04x" % word for word in words])
+        if code != 0:
+            raise AssertionError("the hotkeys could not be tried (driver exit %d)" % code)
+        taken = {}
+        for line in out.splitlines():
+            word, _, state = line.partition(" ")
+            taken[int(word, 16)] = state == "taken"
+        return taken
+
     def start_second(self):
         """Starts another copy from the same folder and returns its exit code."""
         return subprocess.run(["wine", os.path.join(self.dir, "quorelplayer.exe")], cwd=self.dir,

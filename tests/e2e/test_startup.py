@@ -11,6 +11,10 @@ with open(os.path.join(HERE, "..", "unit", "app", "expected_defaults.ini"), "rb"
     DEFAULTS = f.read()
 DEFAULT_WALLPAPER = os.path.join(DIST, "..", "res", "assets", "bitmap_122.bmp")
 
+# The seven default hotkeys (H1 to H7) as the settings store them: Alt+E, Alt+P, Alt+Right,
+# Alt+Left, Alt+Down, Alt+M, Ctrl+M (0x0800 marks an extended key).
+DEFAULT_HOTKEYS = [0x0445, 0x0450, 0x0C27, 0x0C25, 0x0C28, 0x044D, 0x024D]
+
 # Points of the top and bottom bands of the 800x450 window that no control or text covers.
 BAND_POINTS = [(5, 3), (400, 1), (795, 3), (1, 449), (300, 445), (680, 445)]
 
@@ -64,6 +68,13 @@ class StartupTest(unittest.TestCase):
         self.assertEqual(player.close(), (0, 0))
         self.assertEqual(player.settings_bytes(),
                          with_values(text, LD=windows_path(player.dir).encode("cp932")))
+
+    def test_the_default_hotkeys_are_taken_while_it_runs_and_free_after_it_exits(self):
+        player, _ = self.run_player()
+        everything = {word: True for word in DEFAULT_HOTKEYS}
+        self.assertEqual(player.hotkeys(DEFAULT_HOTKEYS), everything)
+        self.assertEqual(player.close(), (0, 0))
+        self.assertEqual(player.hotkeys(DEFAULT_HOTKEYS), {word: False for word in DEFAULT_HOTKEYS})
 
     def test_the_last_folder_is_shown_in_the_title_and_saved_as_the_system_reports_it(self):
         # (case, LD relative to the program folder, folder shown or None)

@@ -11,7 +11,10 @@
 // seeks) that takes longer than its limit, a case that commits more memory than its
 // bound, memory that grows past the run's bound, a refused seek to the start, or a
 // prescanned channel that delivers more than its length is a finding: the file is kept
-// under the work folder's "findings" with what was done to it.
+// under the work folder's "findings" with what was done to it. A run in which more than
+// half the files were refused altogether is wrong as a whole: the damage leaves most
+// files playable, so such a run tested little and says the library refuses what it
+// should open.
 //
 //   hostile_media FIXTURES WORK [--count N] [--first I] [--seed S] [--seconds T]
 //                 [--stage-seconds T] [--case-megabytes M] [--megabytes M]
@@ -556,6 +559,11 @@ int main(int argc, char** argv) {
     }
     BASS_Free();
     BASS_PluginFree(0);
+    if (figures.files > 0 && figures.refused * 2 > figures.files) {
+        std::printf("FINDING refused: %u of %u files, more than half\n", figures.refused, figures.files);
+        ++figures.findings;
+        result = std::max(result, 1);
+    }
     printFigures(sources, sweeps);
     return result;
 }

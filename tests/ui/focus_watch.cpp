@@ -40,17 +40,22 @@ int FocusWatch::activations(HWND window) const {
 }
 
 bool takeForeground(HWND window) {
-    SetForegroundWindow(window);
-    pumpMessages();
-    return GetForegroundWindow() == window && GetActiveWindow() == window;
+    // Another test's window that is just starting may take it back at once: ask again.
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 5000; Sleep(20)) {
+        SetForegroundWindow(window);
+        pumpMessages();
+        if (GetForegroundWindow() == window && GetActiveWindow() == window) return true;
+    }
+    return false;
 }
 
 void expectFocusOn(const FocusWatch& watch, HWND expected) {
     pumpMessages();
     EXPECT_EQ(watch.lastFocused(), expected);
-    HWND top = GetAncestor(expected, GA_ROOT);
-    if (GetActiveWindow() == top) {
-        EXPECT_EQ(GetFocus(), expected);
+    // The focus first: it counts only when the window is still active after it was read.
+    HWND focus = GetFocus();
+    if (GetActiveWindow() == GetAncestor(expected, GA_ROOT)) {
+        EXPECT_EQ(focus, expected);
     }
 }
 
