@@ -4,8 +4,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "app/main_window.h"
+#include "engine/include/bass.h"
 #include "lists/list_panel.h"
 #include "player/player.h"
 #include "settings/settings.h"
@@ -86,12 +89,24 @@ SoakRun runSoak(int changes) {
     }
     settings->MP = 1;
     // Each song once, with a seek and its end, before anything is counted: the first of
-    // each kind sets up what then stays (a decoder's tables, a lock's event).
+    // each kind sets up what then stays (a decoder's tables, a lock's event). A lock's
+    // event comes the first time two threads meet at it, which the player's own calls
+    // may not bring about for many changes: a second thread asks for the position all
+    // the while, so the audio library's and its device's locks meet here.
+    std::atomic<DWORD> playingChannel{0};
+    std::atomic<bool> warmedUp{false};
+    std::thread asker([&] {
+        while (!warmedUp) BASS_ChannelGetPosition(playingChannel);
+    });
     for (const char* song : kSongs) {
         doubleClickRow(listPanel->explorerView, rowNamed(song));
+        playingChannel = player->channel;
         releaseSeekBarAt(seekBarMaximum() / 2);
         if (!playToTheEnd()) run.failure = std::string(song) + " did not play to its end";
+        playingChannel = player->channel;
     }
+    warmedUp = true;
+    asker.join();
     doubleClickRow(listPanel->explorerView, rowNamed(kSongs[0]));
     if (!playing()) run.failure = "the first song did not play";
     // Rounds of ten changes of every kind, each followed by a sample.
