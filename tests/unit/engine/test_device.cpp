@@ -14,6 +14,10 @@ public:
     bool open(uint32_t rate, uint32_t channels) override {
         std::lock_guard<std::mutex> lock(state_->mutex);
         if (!state_->opens || (state_->onlyCdFormat && (rate != 44100 || channels != 2))) return false;
+        // The device the library had open before keeps what it had played and written.
+        state_->retiredPlayed = state_->played;
+        state_->retiredWritten = state_->written;
+        opening_ = ++state_->openings;
         state_->rate = rate;
         state_->channels = channels;
         state_->queued.clear();
@@ -24,9 +28,10 @@ public:
 
     Write write(const int16_t* samples, size_t frames) override {
         std::unique_lock<std::mutex> lock(state_->mutex);
+        if (!current()) return Write::interrupted;
         if (state_->written >= state_->failsAfter) return Write::failed;
         while (!state_->playsAtOnce && state_->written - state_->played + frames > kCapacity) {
-            if (woken_) return Write::interrupted;
+            if (woken_ || !current()) return Write::interrupted;
             state_->changed.wait(lock);
         }
         state_->queued.insert(state_->queued.end(), samples, samples + frames * state_->channels);
@@ -40,16 +45,17 @@ public:
         std::lock_guard<std::mutex> lock(state_->mutex);
         ++state_->playedQueries;
         state_->changed.notify_all();
-        return state_->played;
+        return current() ? state_->played : state_->retiredPlayed;
     }
 
     uint64_t written() override {
         std::lock_guard<std::mutex> lock(state_->mutex);
-        return state_->written;
+        return current() ? state_->written : state_->retiredWritten;
     }
 
     void reset() override {
         std::lock_guard<std::mutex> lock(state_->mutex);
+        if (!current()) return;
         state_->queued.clear();
         state_->written = state_->played;
         ++state_->resets;
@@ -63,7 +69,12 @@ public:
     }
 
 private:
+    // All test devices share one state, as if each were the same sound card opened
+    // anew: one that another has since been opened over no longer touches it.
+    bool current() const { return opening_ == state_->openings; }
+
     std::shared_ptr<TestDeviceState> state_;
+    uint64_t opening_ = 0;
     bool woken_ = false;
 };
 

@@ -25,6 +25,9 @@ struct TestDeviceState {
     uint64_t written = 0;
     uint64_t played = 0;
     uint64_t resets = 0;
+    uint64_t openings = 0;        // devices opened on this state so far
+    uint64_t retiredPlayed = 0;   // what the one before the last opened had played
+    uint64_t retiredWritten = 0;  // and been given
     int device = 0;  // the BASS_Init number it was last made for
     uint64_t playedQueries = 0;  // how often the library asked how far it has played
 
