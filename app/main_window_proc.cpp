@@ -216,6 +216,7 @@ void showMenuAtCursor(HWND owner, int menuId, UINT alignment) {
 void exitSequence(HWND window) {
     saveState(window);
     if (listPanel) listPanel->saveSavedList();
+    if (listPanel) listPanel->saveProbeCache();
     if (miniWindow) miniWindow->close();
     if (mainWindow->ownerWnd) {
         HWND owner = mainWindow->ownerWnd;
@@ -249,6 +250,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (wParam) {
             saveState(window);
             if (listPanel) listPanel->saveSavedList();
+            if (listPanel) listPanel->saveProbeCache();
         }
         return 0;
     case WM_SIZE:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "lists/list_panel.h"
+#include "lists/probe_cache_file.h"
 #include "player/player.h"
 
 namespace {
@@ -55,4 +56,32 @@ bool ListPanel::lookUpLength(const char* path, int32_t format, double* seconds) 
     if (preparePath(&block, path) && fileInfo.GetFileInfoAuto) fileInfo.GetFileInfoAuto(&block);
     *seconds = block.length + 0.5;
     return true;
+}
+
+bool ListPanel::probeFoundFile(const char* path, const FoundItem& found, int32_t* format, double* seconds) {
+    if (!path || !format || !seconds || !player) return false;
+    if (!probeCache) {
+        probeCache = readProbeCacheFile(probeCachePath, probeStamp).release();
+    }
+    const formats::ProbeKey key{path, found.shown, found.size, found.writeTime};
+    const uint32_t today = probeCacheToday();
+    formats::ProbeResult known{};
+    // The type by the name, which needs no file, is asked for all the same: the cache
+    // never makes playable what the Player no longer plays.
+    uint32_t type = 0;
+    if (probeCache->find(key, today, known) && player->findTypeByExtension(found.shown, &type) &&
+        int32_t(type) == known.format) {
+        *format = known.format;
+        *seconds = known.seconds;
+        return true;
+    }
+    FileInfoBlock block;
+    if (!probeFile(path, format, &block, found.shown)) return false;
+    *seconds = block.length;
+    probeCache->store(key, {*format, block.length}, today);
+    return true;
+}
+
+void ListPanel::saveProbeCache() {
+    if (probeCache && probeCache->changed()) writeProbeCacheFile(*probeCache, probeCachePath);
 }

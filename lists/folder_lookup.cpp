@@ -22,7 +22,8 @@ const FolderLookup::Listing& FolderLookup::listingOf(const std::wstring& folder)
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return listing;
     do {
-        Listed item = {listing.names.size(), std::wcslen(found.cFileName), found.dwFileAttributes, {}};
+        Listed item = {listing.names.size(), std::wcslen(found.cFileName), found.dwFileAttributes,
+                       found.nFileSizeLow, found.nFileSizeHigh, found.ftLastWriteTime, {}};
         std::wmemcpy(item.shortName, found.cAlternateFileName, 14);
         listing.names += found.cFileName;
         listing.items.push_back(item);
@@ -49,6 +50,9 @@ bool FolderLookup::find(const char* path, FoundItem& out) {
             if (const Listed* item = listingOf(std::wstring(widePath, size_t(last - widePath))).find(name)) {
                 WIN32_FIND_DATAW found = {};
                 found.dwFileAttributes = item->attributes;
+                found.nFileSizeLow = item->sizeLow;
+                found.nFileSizeHigh = item->sizeHigh;
+                found.ftLastWriteTime = item->writeTime;
                 std::wmemcpy(found.cFileName, name.c_str(), name.size());
                 std::wmemcpy(found.cAlternateFileName, item->shortName, 14);
                 foundItemOf(found, out);

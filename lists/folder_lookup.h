@@ -27,6 +27,8 @@ private:
         size_t name;
         size_t length;
         DWORD attributes;
+        DWORD sizeLow, sizeHigh;
+        FILETIME writeTime;
         wchar_t shortName[14];
     };
     struct Listing {

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "lists/command_line.h"
 #include "lists/list_procs.h"
+#include "lists/probe_cache_file.h"
 #include "lists/random.h"
 #include "lists/text_util.h"
 #include "platform/entry_point.h"
@@ -97,9 +98,13 @@ ListPanel::ListPanel() {
     setBaseListProc(ListPanel::PlayList, nullptr);
     arguments = commandLinePaths(&argumentCount);
     if (mainWindow) joinPath(savedListPath, sizeof savedListPath, mainWindow->exeDir, "temp.list");
+    if (mainWindow) joinPath(probeCachePath, sizeof probeCachePath, mainWindow->exeDir, "probe.cache");
+    probeStamp = probeCacheStamp(mainWindow ? mainWindow->exeDir : nullptr);
 }
 
 ListPanel::~ListPanel() {
+    delete probeCache;
+    probeCache = nullptr;
     delete[] order;
     order = nullptr;
     delete[] buildOrder;

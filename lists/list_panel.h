@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "formats/probe_cache.h"
 #include "lists/file_info_library.h"
 #include "lists/list_entry.h"
 #include "lists/order_record.h"
@@ -57,6 +58,11 @@ public:
     // comes from typeName's extension when given (see the Player's findTypeAndLength).
     bool probeFile(const char* path, int32_t* format, FileInfoBlock* block, const char* typeName = nullptr);
     bool lookUpLength(const char* path, int32_t format, double* seconds);
+    // probeFile for a file a search found: answered from the probe cache while the file
+    // has the size and last-write time the cache knows it by, so that it is not opened.
+    bool probeFoundFile(const char* path, const FoundItem& found, int32_t* format, double* seconds);
+    // The probe cache's file is written when the cache changed.
+    void saveProbeCache();
 
     // Navigation and activation of the explorer list.
     int enterFolder(const char* path);
@@ -167,6 +173,11 @@ public:
     int32_t argumentCount;
     char** arguments;
     char savedListPath[260];
+    // The probe cache's file beside the program (empty when its path does not fit) and
+    // the cache itself, read when a probe first asks for it, if made with this stamp.
+    char probeCachePath[260];
+    uint64_t probeStamp;
+    formats::ProbeCache* probeCache;
 
 private:
     // Plays a song of a list row and, when it started, records it as playing and builds

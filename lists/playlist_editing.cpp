@@ -16,9 +16,9 @@ void ListPanel::addDroppedFile(HWND mainWnd, const char* path, bool last) {
     FoundItem found;
     if (findItem(path, found) && !found.isFolder()) {
         int32_t format = 0;
-        FileInfoBlock block;
-        if (probeFile(path, &format, &block, found.shown)) {
-            if (addFoundFile(path, found, format, block.length)) fitNameColumn(PlayList);
+        double seconds = 0;
+        if (probeFoundFile(path, found, &format, &seconds)) {
+            if (addFoundFile(path, found, format, seconds)) fitNameColumn(PlayList);
         } else if (last && isPlaylistFile(found.shown)) {
             if (playlistPlaying()) resetPlaying();
             readPlaylistFile(path, nameInPath(path, found));
@@ -87,9 +87,9 @@ void ListPanel::addCommandLineFiles(int count, char* const* paths) {
             stopped = true;
         } else if (!found.isFolder()) {
             int32_t format = 0;
-            FileInfoBlock block;
-            if (probeFile(path, &format, &block, found.shown)) {
-                stopped = !addFoundFile(path, found, format, block.length);
+            double seconds = 0;
+            if (probeFoundFile(path, found, &format, &seconds)) {
+                stopped = !addFoundFile(path, found, format, seconds);
             } else if (i == count - 1 && isPlaylistFile(found.shown)) {
                 readPlaylistFile(path, nameInPath(path, found));
             }

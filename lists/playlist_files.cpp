@@ -49,11 +49,11 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
         FoundItem found;
         if (!lookup.find(entryPath, found) || found.isFolder()) continue;
         int32_t format = 0;
-        FileInfoBlock block;
-        if (!probeFile(entryPath, &format, &block, found.shown)) continue;
+        double seconds = 0;
+        if (!probeFoundFile(entryPath, found, &format, &seconds)) continue;
         // A short name counts as the name on disk: the lists this program writes use it
         // for names the code page cannot hold.
-        if (!addFoundFile(entryPath, found, format, block.length)) break;
+        if (!addFoundFile(entryPath, found, format, seconds)) break;
     }
     fitNameColumn(PlayList);
     setBusy(false);

@@ -74,6 +74,8 @@ bool findItem(const char* path, FoundItem& out) {
 
 void foundItemOf(const WIN32_FIND_DATAW& found, FoundItem& out) {
     out.attributes = found.dwFileAttributes;
+    out.size = uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
+    out.writeTime = uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32 | found.ftLastWriteTime.dwLowDateTime;
     const bool exact = toCodePage(found.cFileName, out.shown, sizeof out.shown);
     copyText(out.longName, exact ? out.shown : "");
     const wchar_t* shortName = shortNameOf(found);

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 
 // The closest code page text of wide, cut on a character boundary to capacity bytes.
 // True when the text reads back as the same wide text and was not cut: it then names
@@ -32,9 +33,12 @@ void namesOf(const WIN32_FIND_DATAW& found, ItemNames& out);
 
 // A file or folder found by a code page path, with the names it has on disk: its long
 // name (empty when the code page cannot hold it) and its short name (empty when it has
-// none), either of which the path may spell.
+// none), either of which the path may spell; its size and last-write time as the
+// search found them.
 struct FoundItem {
     DWORD attributes;
+    uint64_t size;
+    uint64_t writeTime;
     char longName[260];
     char shortName[14];
     char shown[260];

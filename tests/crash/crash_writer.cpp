@@ -1,15 +1,15 @@
 // The program's own writers, run so that another process can kill this one in the
-// middle: the settings file, the saved list or an M3U file, written over and over
+// middle: the settings file, the saved list, an M3U file or the probe cache, written over and over
 // between two versions, or held between writing the temporary file and moving it.
 //
-//   crash_writer settings|savedlist|m3u WORK ENTRIES READY PAUSED loop|pause
+//   crash_writer settings|savedlist|m3u|probecache WORK ENTRIES READY PAUSED loop|pause
 //
 // Before READY is signalled, WORK holds old.ref and new.ref (the two versions, each
 // written whole by the writer), target.txt (the file's path) and cycle.txt (how many
 // milliseconds one write took); the file itself holds the old version. Then, with loop,
 // the versions are written in turn until the process is killed; with pause, the new one
 // is written up to the move, PAUSED is signalled and the process waits to be killed.
-// ENTRIES is the number of rows of the playlist (the list modes).
+// ENTRIES is the number of rows of the playlist (the list modes) or of cached files.
 #include <windows.h>
 
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "lists/list_panel.h"
+#include "lists/probe_cache_file.h"
 #include "lists/text_util.h"
 #include "platform/replace_file.h"
 #include "settings/settings.h"
@@ -82,6 +83,21 @@ int main(int argc, char** argv) {
             if (!settings.saveSettings()) std::exit(5);
         };
         return run(work, settings.filePath(), write, argv[4], pause);
+    }
+    if (mode == "probecache") {
+        // The versions differ in how many files they know, and so in their length.
+        formats::ProbeCache versions[2] = {formats::ProbeCache(1), formats::ProbeCache(1)};
+        for (int v = 0; v < 2; ++v) {
+            for (int i = 0; i < entries * (v + 1); ++i) {
+                const std::string path = "C:\\Music\\" + std::to_string(i) + ".mp3";
+                versions[v].store({path, "", uint64_t(i), 1}, {0x10000, 100.5 + v}, probeCacheToday());
+            }
+        }
+        const std::string target = work + "\\probe.cache";
+        auto write = [&](bool newer) {
+            if (!writeProbeCacheFile(versions[newer ? 1 : 0], target.c_str())) std::exit(5);
+        };
+        return run(work, target, write, argv[4], pause);
     }
     if (mode != "savedlist" && mode != "m3u") return 2;
     const std::string song = work + "\\song.wav";

@@ -1,6 +1,6 @@
 // Kills the program's writers in the middle of a write (crash_writer, beside this
-// program) and checks what is left: the settings file, the saved list and an M3U file
-// must each be the old version or the new one, whole.
+// program) and checks what is left: the settings file, the saved list, an M3U file and
+// the probe cache must each be the old version or the new one, whole.
 //
 //   kill_writes WORK [--pauses N] [--randoms N] [--entries N]
 //
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     CreateDirectoryA(options.work.c_str(), nullptr);
     std::mt19937 random(1);
     int result = 0;
-    for (const char* what : {"settings", "savedlist", "m3u"}) {
+    for (const char* what : {"settings", "savedlist", "m3u", "probecache"}) {
         Tally paused, anywhere;
         bool ran = true;
         for (int i = 0; i < options.pauses && ran; ++i) ran = killOnce(options, what, true, random, paused);

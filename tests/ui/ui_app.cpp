@@ -33,6 +33,7 @@ UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart&
     settings = new Settings(settingsFolder.path().c_str());
     listPanel = new ListPanel();
     copyText(listPanel->savedListPath, settingsFolder.file("temp.list").c_str());
+    copyText(listPanel->probeCachePath, settingsFolder.file("probe.cache").c_str());
     if (start.savedList) settingsFolder.write("temp.list", *start.savedList);
     for (std::string& argument : arguments_) argumentPointers_.push_back(argument.data());
     listPanel->argumentCount = int32_t(argumentPointers_.size());
