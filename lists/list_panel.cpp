@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <vector>
 
 #include "app/layout.h"
 #include "app/main_window.h"
@@ -252,8 +253,13 @@ ListEntry* ListPanel::entryAt(HWND view, int row) {
 }
 
 void ListPanel::emptyList(HWND view) {
-    while (ListEntry* entry = entryAt(view, 0)) {
-        if (!ListView_DeleteItem(view, 0)) return;
-        delete entry;
+    // All rows in one step: deleting them one by one from the first moves every later
+    // row each time, and took seconds for 10,000 rows under Wine.
+    std::vector<ListEntry*> entries;
+    const int rows = ListView_GetItemCount(view);
+    for (int row = 0; row < rows; ++row) {
+        if (ListEntry* entry = entryAt(view, row)) entries.push_back(entry);
     }
+    if (!ListView_DeleteAllItems(view)) return;
+    for (ListEntry* entry : entries) delete entry;
 }

@@ -134,7 +134,7 @@ public:
     HWND viewOf(int list) const;
     // The entry of a row of a list view, or null.
     static ListEntry* entryAt(HWND view, int row);
-    // Deletes every row with its entry, from the first row on.
+    // Deletes every row with its entry.
     static void emptyList(HWND view);
 
     HWND explorerView;

@@ -293,6 +293,109 @@ listing_startup() {
   done
 }
 
+# ----------------------------------------------------------------------------- scale
+
+# scale: the shipped program started with a saved list of 1,000, 10,000 and 100,000 songs
+# on disk (short WAVE files in folders of 100): the first start after probe.cache was
+# deleted (every song probed), a start with the cache warm (median of three), and a
+# start after 1% of the songs were written again; each beside a start with an empty
+# list, whose time and private bytes are taken off. Reading the saved list is most of
+# the start, so songs over the time beyond the empty start is the rate of reading an
+# M3U file. Closing writes the saved list and the cache. QP_SCALE_COUNTS may name other
+# list sizes (ascending).
+read -r -a scale_counts <<<"${QP_SCALE_COUNTS:-1000 10000 100000}"
+# The most songs the section needs; a smaller list takes the first ones.
+make_scale_songs() {
+  local songs="$media/scale_songs" count=$1
+  if [ "$(cat "$songs/.count" 2>/dev/null)" != "$count" ]; then
+    rm -rf "$songs"
+    mkdir -p "$songs"
+    /usr/bin/python3 - "$songs" "$count" <<'PY'
+import os, struct, sys
+folder, count = sys.argv[1], int(sys.argv[2])
+data = b"\0" * 160
+header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE", b"fmt ", 16, 1, 1, 8000,
+                     16000, 2, 16, b"data", len(data))
+for i in range(count):
+    sub = "%s/f%04d" % (folder, i // 100)
+    if i % 100 == 0:
+        os.makedirs(sub, exist_ok=True)
+    with open("%s/song%06d.wav" % (sub, i), "wb") as f:
+        f.write(header + data)
+PY
+    echo "$count" >"$songs/.count"
+  fi
+}
+scale_list() {
+  folder=$(winpath "$media/scale_songs") awk -v count="$1" 'BEGIN {
+    printf "#EXTM3U\r\n"
+    for (i = 0; i < count; i++)
+      printf "#EXTINF:0,song%06d.wav\r\n%s\\f%04d\\song%06d.wav\r\n", i, ENVIRON["folder"], int(i / 100), i
+  }'
+}
+# One start of the program folder: "ms rows private_mib close_ms".
+scale_start() {
+  wine "$build/tests/e2e_driver.exe" launch 600000 "$(winpath "$1/quorelplayer.exe")" 2>/dev/null | tr -d '\r' |
+    awk '{ split($1, t, "="); split($2, r, "="); split($3, m, "="); split($5, c, "=")
+      printf "%s %s %.2f %s\n", t[2], r[2], m[2] / 1048576, c[2] }'
+}
+scale_median_start() {
+  local runs=() _
+  for _ in 1 2 3; do runs+=("$(scale_start "$1")"); done
+  printf '%s\n' "${runs[@]}" | sort -g | sed -n 2p
+}
+section_scale() {
+  echo "== scale: start-up with a saved list of 1,000 to 100,000 songs, cache cold and warm"
+  build_targets e2e_driver quorelplayer sinku bass basscd bassflac mp3infp
+  start_wine
+  local program="$media/scale_program"
+  rm -rf "$program"
+  cp -r "$build/dist" "$program"
+  printf '#EXTM3U\r\n' >"$program/temp.list"
+  local empty empty_ms empty_mib
+  empty=$(scale_median_start "$program")
+  read -r empty_ms _ empty_mib _ <<<"$empty"
+  printf 'scale: empty list          start %8.1f ms  private %6.1f MiB\n' "$empty_ms" "$empty_mib"
+  local count kind line ms rows mib close beyond
+  make_scale_songs "${scale_counts[-1]}"
+  for count in "${scale_counts[@]}"; do
+    for kind in cold warm changed; do
+      # Each start's list is the same: the one before may have saved it otherwise.
+      scale_list "$count" >"$program/temp.list"
+      case $kind in
+        cold) rm -f "$program/probe.cache"; line=$(scale_start "$program") ;;
+        warm) line=$(scale_median_start "$program") ;;
+        changed)
+          /usr/bin/python3 - "$media/scale_songs" "$count" <<'PY'
+import os, sys, time
+folder, count = sys.argv[1], int(sys.argv[2])
+now = time.time()
+for i in range(0, count, 100):
+    path = "%s/f%04d/song%06d.wav" % (folder, i // 100, i)
+    os.utime(path, (now, now))
+PY
+          line=$(scale_start "$program") ;;
+      esac
+      read -r ms rows mib close <<<"$line"
+      beyond=$(calc "$ms - $empty_ms")
+      printf 'scale: %6d songs %-7s start %8.1f ms (%8.1f beyond empty, %7.0f songs/s)  rows %6d  private %6.1f MiB beyond empty (%5.2f KiB a song)  closing %7.1f ms\n' \
+        "$count" "$kind" "$ms" "$beyond" "$(calc "$count * 1000 / ($beyond > 1 ? $beyond : 1)")" "$rows" \
+        "$(calc "$mib - $empty_mib")" "$(calc "($mib - $empty_mib) * 1024 / $count")" "$close"
+      if [ "$kind" = warm ] && [ "$count" = 10000 ]; then
+        goal "start-up beyond empty, 10,000 songs, warm" "$beyond" ms below 300
+        goal "reading 10,000 songs at start, warm" "$(calc "$count * 1000 / $beyond")" songs/s above 50000
+        goal "private memory beyond empty, 10,000 songs" "$(calc "$mib - $empty_mib")" MiB below 8
+      fi
+      if [ "$kind" = warm ] && [ "$count" = 100000 ]; then
+        goal "start-up, 100,000 songs, warm" "$ms" ms below 2000
+        goal "private memory beyond empty, 100,000 songs" "$(calc "$mib - $empty_mib")" MiB below 60
+        goal "closing with 100,000 songs (saved list, cache)" "$close" ms below 1000
+      fi
+    done
+  done
+  rm -rf "$program"
+}
+
 # -------------------------------------------------------------------------- playback
 
 # playback: in the player's real windows on the silent device, the time from the seek
@@ -560,7 +663,7 @@ section_sound() {
 }
 
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(engine listing playback playing sound)
+[ ${#sections[@]} -gt 0 ] || sections=(engine listing scale playback playing sound)
 for section in "${sections[@]}"; do
   if ! declare -F "section_$section" >/dev/null; then
     echo "bench: no section $section" >&2

@@ -13,8 +13,9 @@
 //   driver launch TIMEOUT_MS [--play SECONDS] PROGRAM [ARGUMENTS...]
 //                              starts the program, prints how long until its window is
 //                              shown with both lists filled and its private bytes then,
-//                              and closes it again; with --play, first waits for a song
-//                              to play and prints the private bytes after SECONDS of it
+//                              and closes it again (with the time closing took); with
+//                              --play, first waits for a song to play and prints the
+//                              private bytes after SECONDS of it
 //   driver pause TIMEOUT_MS    waits for a song to play, presses pause
 //   driver seek TIMEOUT_MS S   waits for a song to play, lets the seek bar go at S seconds
 //                              (both print sent_ms=, the system time in ms since 1970
@@ -254,13 +255,23 @@ int launch(DWORD timeoutMs, int argc, char** argv) {
     PROCESS_MEMORY_COUNTERS memory = {};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(info.hProcess, &memory, sizeof memory);
-    if (answered) {
-        std::printf("startup_ms=%.1f rows=%d private_bytes=%lu working_set=%lu\n", elapsed, rows,
-                    static_cast<unsigned long>(memory.PagefileUsage), static_cast<unsigned long>(memory.WorkingSetSize));
-    }
+    auto printStartup = [&](const char* closing) {
+        std::printf("startup_ms=%.1f rows=%d private_bytes=%lu working_set=%lu%s\n", elapsed, rows,
+                    static_cast<unsigned long>(memory.PagefileUsage), static_cast<unsigned long>(memory.WorkingSetSize),
+                    closing);
+        std::fflush(stdout);
+    };
+    if (answered && playSeconds > 0) printStartup("");
     const bool played = !answered || playSeconds <= 0 || measurePlaying(info.hProcess, window, playSeconds, timeoutMs);
+    // Closing writes the saved list and what the program keeps beside it.
+    const double closing = nowMs();
     if (window) PostMessageA(window, WM_CLOSE, 0, 0);
     const bool ended = WaitForSingleObject(info.hProcess, timeoutMs) == WAIT_OBJECT_0;
+    if (answered && playSeconds <= 0) {
+        char closeText[32];
+        std::snprintf(closeText, sizeof closeText, " close_ms=%.1f", nowMs() - closing);
+        printStartup(closeText);
+    }
     if (!ended) TerminateProcess(info.hProcess, 1);
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
