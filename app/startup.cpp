@@ -11,6 +11,7 @@
 #include "app/main_window_proc.h"
 #include "app/media_keys.h"
 #include "app/message_loop.h"
+#include "app/read_progress.h"
 #include "app/tray_icon.h"
 #include "lists/list_panel.h"
 #include "miniwin/mini_window.h"
@@ -58,6 +59,7 @@ int initApplication() {
     miniWindow = new (std::nothrow) MiniWindow();
     mixiBridge = new (std::nothrow) MixiBridge();
     if (!settings || !listPanel || !miniWindow) return 1;
+    listPanel->readProgress = showReadProgress;
 
     if (!isNtFamily()) return 1;
 

@@ -101,6 +101,7 @@ ListPanel::ListPanel() {
     if (mainWindow) joinPath(savedListPath, sizeof savedListPath, mainWindow->exeDir, "temp.list");
     if (mainWindow) joinPath(probeCachePath, sizeof probeCachePath, mainWindow->exeDir, "probe.cache");
     probeStamp = probeCacheStamp(mainWindow ? mainWindow->exeDir : nullptr);
+    readProgressDelayMs = 1000;
 }
 
 ListPanel::~ListPanel() {

@@ -178,6 +178,11 @@ public:
     char probeCachePath[260];
     uint64_t probeStamp;
     formats::ProbeCache* probeCache;
+    // Told how a playlist's reading goes once it has taken readProgressDelayMs (a second),
+    // then every fifth of a second, and once more with finished when it ends; null, told
+    // nothing. The owner keeps the window painted meanwhile.
+    void (*readProgress)(int rows, bool finished);
+    uint32_t readProgressDelayMs;
 
 private:
     // Plays a song of a list row and, when it started, records it as playing and builds

@@ -21,6 +21,25 @@ constexpr char kFilter[] = "ﾌﾟﾚｲﾘｽﾄﾌｧｲﾙ(*.m3u)\0*.m3u\0";
 constexpr char kOpenTitle[] = "プレイリストファイル(m3u)を選択してください～";
 constexpr char kSaveTitle[] = "プレイリストファイル(m3u)を保存しますよ～";
 constexpr char kSavedListName[] = "temp.list";
+constexpr DWORD kProgressIntervalMs = 200;
+
+// When a long reading is told how far it got: after its delay, then at each interval.
+class ProgressClock {
+public:
+    explicit ProgressClock(DWORD delayMs) : next_(GetTickCount() + delayMs) {}
+    bool due() {
+        const DWORD now = GetTickCount();
+        if (int32_t(now - next_) < 0) return false;
+        next_ = now + kProgressIntervalMs;
+        told_ = true;
+        return true;
+    }
+    bool told() const { return told_; }
+
+private:
+    DWORD next_;
+    bool told_ = false;
+};
 
 }  // namespace
 
@@ -43,7 +62,9 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
     playlistCount = 0;
     char text[formats::m3uPathCapacity];
     FolderLookup lookup;
+    ProgressClock clock(readProgressDelayMs);
     while (reader.nextEntry(text)) {
+        if (readProgress && clock.due()) readProgress(playlistCount, false);
         char entryPath[formats::m3uPathCapacity];
         if (!formats::m3uEntryPath(folder, text, entryPath)) continue;
         FoundItem found;
@@ -55,6 +76,7 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
         // for names the code page cannot hold.
         if (!addFoundFile(entryPath, found, format, seconds)) break;
     }
+    if (readProgress && clock.told()) readProgress(playlistCount, true);
     fitNameColumn(PlayList);
     setBusy(false);
     showList(playlistView);

@@ -206,7 +206,7 @@ TABLE
 # listing: the explorer list and the playlist. Listing a folder of 10,000 files (no file
 # is read, one extension lookup each), entering it by its row and leaving it by its
 # parent row, in the player's real windows; reading an M3U file of 10,000 songs on disk
-# (each looked up and probed) and writing it; and the shipped program's start-up with a
+# (each looked up, and probed unless the probe cache knows it) and writing it; and the shipped program's start-up with a
 # saved list of 10,000 songs and with an empty one.
 section_listing() {
   echo "== listing: the explorer list with a folder of 10,000 files, the playlist with an M3U"
@@ -221,8 +221,8 @@ section_listing() {
   goal "listing a folder of 10,000 files" \
     "$(awk '/list a folder of 10,000 files/ { for (i = 1; i < NF; i++) if ($i == "median") print $(i + 1) }' <<<"$out")" \
     ms below 200
-  goal "reading an M3U file of 10,000 songs" "$(awk '/entries a second/ { print $5 }' <<<"$out")" \
-    entries/s above 20000
+  goal "reading an M3U file of 10,000 songs, cache warm" \
+    "$(awk '/entries a second/ { print $(NF - 2) }' <<<"$out")" entries/s above 50000
   listing_startup
 }
 

@@ -138,8 +138,14 @@ int waitForFilledPlaylist(HWND window, DWORD timeoutMs, HWND& view) {
         if (GetTickCount() - start > timeoutMs) return -1;
         Sleep(1);
     }
-    DWORD_PTR rows = 0;
-    return SendMessageTimeoutA(view, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, timeoutMs, &rows) ? int(rows) : -1;
+    // A long reading answers on its way, with the list hidden until it is filled.
+    for (;;) {
+        DWORD_PTR rows = 0;
+        if (!SendMessageTimeoutA(view, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, timeoutMs, &rows)) return -1;
+        if (IsWindowVisible(view)) return int(rows);
+        if (GetTickCount() - start > timeoutMs) return -1;
+        Sleep(1);
+    }
 }
 
 // rows=N, then row=TEXT LENGTH per row (hex), then playing=0|1 and seek_max=SECONDS.

@@ -1,6 +1,7 @@
 // Benchmark of the explorer list and the playlist: listing a folder of 10,000 files,
-// entering and leaving it through its rows as a user does, and reading and writing an
-// M3U file of 10,000 songs on disk. Prints figures; asserts nothing.
+// entering and leaving it through its rows as a user does, and reading (with the probe
+// cache cold and warm) and writing an M3U file of 10,000 songs on disk. Prints figures;
+// asserts nothing.
 #include <windows.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "lists/list_panel.h"
 #include "tests/ui/ui_app.h"
 
 namespace {
@@ -97,10 +99,19 @@ int main() {
     const std::string list = temp.file("songs.m3u");
     makeFile(list, text);
     auto emptyPlaylist = [] { listPanel->clearPlaylist(mainWindow->mainWnd); };
-    const std::vector<double> reads =
-        timeRounds(emptyPlaylist, [&list] { listPanel->readPlaylistFile(list.c_str(), "songs.m3u"); });
-    report("read an M3U file of 10,000 songs", reads);
-    std::printf("listing: rows read %d, %.0f entries a second (median)\n", listPanel->playlistCount,
+    // Cold: no probe cache, as at the first start; warm: every song known to it.
+    auto emptyPlaylistAndCache = [&emptyPlaylist] {
+        emptyPlaylist();
+        delete listPanel->probeCache;
+        listPanel->probeCache = nullptr;
+    };
+    auto read = [&list] { listPanel->readPlaylistFile(list.c_str(), "songs.m3u"); };
+    const std::vector<double> coldReads = timeRounds(emptyPlaylistAndCache, read);
+    report("read an M3U file of 10,000 songs, cache cold", coldReads);
+    const std::vector<double> reads = timeRounds(emptyPlaylist, read);
+    report("read it again, cache warm", reads);
+    std::printf("listing: rows read %d, %.0f entries a second cold, %.0f warm (medians)\n",
+                listPanel->playlistCount, listPanel->playlistCount * 1000.0 / coldReads[coldReads.size() / 2],
                 listPanel->playlistCount * 1000.0 / reads[reads.size() / 2]);
     const std::string written = temp.file("written.m3u");
     report("write it", timeRounds(nothing, [&written] { listPanel->writePlaylistFile(written.c_str()); }));

@@ -10,6 +10,7 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "app/read_progress.h"
 #include "app/startup.h"
 #include "lists/text_util.h"
 #include "miniwin/mini_window.h"
@@ -34,6 +35,7 @@ UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart&
     listPanel = new ListPanel();
     copyText(listPanel->savedListPath, settingsFolder.file("temp.list").c_str());
     copyText(listPanel->probeCachePath, settingsFolder.file("probe.cache").c_str());
+    listPanel->readProgress = showReadProgress;
     if (start.savedList) settingsFolder.write("temp.list", *start.savedList);
     for (std::string& argument : arguments_) argumentPointers_.push_back(argument.data());
     listPanel->argumentCount = int32_t(argumentPointers_.size());
