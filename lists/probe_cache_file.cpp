@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,12 @@ uint64_t probeCacheStamp(const char* exeDir) {
     }
     hash = formats::fnv1a64(&serial, sizeof serial, hash);
     if (!exeDir) return hash;
-    return hashFileStamp(hashFileStamp(hash, exeDir, "sinku.dll"), exeDir, "bass.dll");
+    // The MIDI plug-in measures MIDI lengths where it is; without it the file-information
+    // library gives them.
+    for (const char* library : {"sinku.dll", "bass.dll", "bass_plugin\\bassmidi.dll"}) {
+        hash = hashFileStamp(hash, exeDir, library);
+    }
+    return hash;
 }
 
 uint32_t probeCacheToday() {
@@ -47,7 +53,8 @@ uint32_t probeCacheToday() {
 
 std::unique_ptr<formats::ProbeCache> readProbeCacheFile(const char* path, uint64_t stamp) {
     auto cache = std::make_unique<formats::ProbeCache>(stamp);
-    std::unique_ptr<platform::FileReader> file = path && path[0] ? platform::FileReader::open(path, platform::kShareAll) : nullptr;
+    if (!path || !path[0]) return cache;
+    std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll);
     if (!file) return cache;
     const uint64_t length = file->size();
     if (length > formats::ProbeCache::kFileLimit) return cache;

@@ -9,8 +9,8 @@
 #include "formats/probe_cache.h"
 
 // This machine and the libraries whose answers the cache keeps (the file-information
-// library and the audio library beside the program): a cache made with others is
-// not read.
+// library, the audio library and its MIDI plug-in beside the program): a cache made
+// with others is not read.
 uint64_t probeCacheStamp(const char* exeDir);
 // Today, as the cache counts the days since an entry was asked for.
 uint32_t probeCacheToday();

@@ -1,6 +1,7 @@
 // The program's own writers, run so that another process can kill this one in the
-// middle: the settings file, the saved list, an M3U file or the probe cache, written over and over
-// between two versions, or held between writing the temporary file and moving it.
+// middle: the settings file, the saved list, an M3U file or the probe cache, written
+// over and over between two versions, or held between writing the temporary file and
+// moving it.
 //
 //   crash_writer settings|savedlist|m3u|probecache WORK ENTRIES READY PAUSED loop|pause
 //
