@@ -148,6 +148,9 @@ public:
     char playingDir[260];
     // For a CD track its track name.
     char playingName[260];
+    // Where the playing track starts in its image; kNotARange for a song of its own.
+    uint64_t playingStart;
+    static constexpr uint64_t kNotARange = UINT64_MAX;
     // The list a mouse button was last pressed in: 1, 2, or 0 none yet.
     int32_t focusList;
     // The explorer list's folder as the system reports it after entering it, by its
@@ -172,6 +175,8 @@ private:
     // Plays a song of a list row and, when it started, records it as playing and builds
     // the order; otherwise the playing state is reset. True when it plays.
     bool startSong(const ListEntry& song, FileInfoBlock* block, HWND notify, int list, int row);
+    // Records the song that started as the playing one.
+    void markPlaying(int list, int row, const char* dir, const char* name, int32_t type, const TrackRange& range);
     // A CD track or playable file of a row, as a double click plays it.
     bool playRow(int list, int row);
     // The first slot of the order that holds the playing row, or 0.

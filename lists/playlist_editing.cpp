@@ -52,6 +52,9 @@ void ListPanel::addExplorerEntry(HWND mainWnd, int row) {
             char shown[260];
             if (source.type == ListEntry::CdTrack) {
                 copyText(shown, text);
+            } else if (source.type == ListEntry::ImageTrack) {
+                // A title is no file name: a dot in it is kept.
+                copyText(shown, source.shownName());
             } else {
                 displayTextOf(shown, source.shownName());
                 if (!entry->lengthKnown) {

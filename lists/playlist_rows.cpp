@@ -9,18 +9,10 @@
 
 #include "formats/cp932.h"
 #include "lists/list_panel.h"
+#include "lists/system_names.h"
 #include "lists/text_util.h"
 
 namespace {
-
-// Whether two code page texts name the same file: the file system compares names by
-// their UTF-16 letters without regard to case (a and A, ａ and Ａ, α and Α).
-bool sameFileName(const char* a, size_t aLength, const char* b, size_t bLength) {
-    wchar_t wideA[MAX_PATH], wideB[MAX_PATH];
-    const int nA = MultiByteToWideChar(CP_ACP, 0, a, int(aLength), wideA, MAX_PATH);
-    const int nB = MultiByteToWideChar(CP_ACP, 0, b, int(bLength), wideB, MAX_PATH);
-    return nA > 0 && nB > 0 && CompareStringOrdinal(wideA, nA, wideB, nB, TRUE) == CSTR_EQUAL;
-}
 
 size_t nextCharacter(const char* text, size_t i, size_t length) {
     return i + (formats::isCp932LeadByte(uint8_t(text[i])) && i + 1 < length ? 2 : 1);

@@ -1,0 +1,115 @@
+#include "lists/image_tracks.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "formats/cp932.h"
+#include "lists/system_names.h"
+#include "lists/text_util.h"
+#include "platform/file_reader.h"
+
+namespace {
+
+// A sheet's text in the program's code page: UTF-8 by the system's closest text.
+void toProgramText(const formats::CueSheet& sheet, const std::string& text, char* out, size_t capacity) {
+    if (sheet.encoding == formats::CueTextEncoding::Cp932) {
+        formats::cp932CopyCut(out, capacity, text.data(), text.size());
+        return;
+    }
+    wchar_t wide[512];
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide, 511);
+    wide[n > 0 ? n : 0] = L'\0';
+    toCodePage(wide, out, capacity);
+}
+
+// Its name after the last folder separator, either kind: sheets are written on many systems.
+const char* baseName(const char* path) {
+    const size_t length = std::strlen(path);
+    const ptrdiff_t back = formats::cp932FindLast(path, length, '\\');
+    const ptrdiff_t forward = formats::cp932FindLast(path, length, '/');
+    const ptrdiff_t last = back > forward ? back : forward;
+    return path + (last + 1);
+}
+
+size_t stemLength(const char* name) {
+    const size_t length = std::strlen(name);
+    const ptrdiff_t dot = formats::cp932FindLast(name, length, '.');
+    return dot > 0 ? size_t(dot) : length;
+}
+
+uint32_t framesToSeconds(uint64_t frames) {
+    const uint64_t seconds = frames / formats::cueFramesPerSecond;
+    return seconds > UINT32_MAX ? UINT32_MAX : uint32_t(seconds);
+}
+
+}  // namespace
+
+void ImageSheets::addSheetFile(const char* path) {
+    std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll);
+    if (!file) return;
+    const uint64_t size = file->size();
+    if (size == 0 || size > formats::cueSheetMaxBytes) return;
+    std::string text(size_t(size), '\0');
+    text.resize(file->read(0, text.data(), text.size()));
+    formats::CueSheet sheet;
+    if (formats::readCueSheet(formats::ByteView(text.data(), text.size()), sheet)) sheets_.push_back(std::move(sheet));
+}
+
+ImageSheets::Match ImageSheets::find(const ListEntry& image) const {
+    // The name itself first; then the same name with another extension, as a sheet
+    // written for the WAVE rip names an image that was compressed since.
+    const char* shown = image.shownName();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const formats::CueSheet& sheet : sheets_) {
+            for (size_t i = 0; i < sheet.files.size(); ++i) {
+                char named[MAX_PATH];
+                toProgramText(sheet, sheet.files[i], named, sizeof named);
+                const char* name = baseName(named);
+                const bool same = pass == 0 ? sameFileName(name, std::strlen(name), shown, std::strlen(shown)) ||
+                                                  sameFileName(name, std::strlen(name), image.name, std::strlen(image.name))
+                                            : sameFileName(name, stemLength(name), shown, stemLength(shown));
+                if (same) return {&sheet, i};
+            }
+        }
+    }
+    return {};
+}
+
+std::vector<ListEntry*> ImageSheets::makeTracks(const ListEntry& image, const formats::CueSheet& sheet, size_t file,
+                                               double imageSeconds) {
+    const uint64_t imageFrames = imageSeconds > 0 ? uint64_t(imageSeconds * formats::cueFramesPerSecond) : 0;
+    std::vector<ListEntry*> tracks;
+    for (const formats::CueTrack& track : sheet.tracks) {
+        if (track.file != file) continue;
+        // A sheet that runs past its image: the tracks the image holds.
+        if (imageFrames && track.start >= imageFrames) break;
+        ListEntry* entry = new (std::nothrow) ListEntry(image);
+        if (!entry) break;
+        entry->type = ListEntry::ImageTrack;
+        TrackRange& range = entry->range;
+        range = {};
+        range.startFrame = track.start;
+        range.endFrame = imageFrames && track.end != formats::cueOpenEnd && track.end > imageFrames ? imageFrames
+                                                                                                  : track.end;
+        range.number = track.number;
+        toProgramText(sheet, track.title, range.title, sizeof range.title);
+        if (!range.title[0]) std::snprintf(range.title, sizeof range.title, "Track%02u", unsigned(track.number));
+        toProgramText(sheet, track.performer.empty() ? sheet.performer : track.performer, range.performer,
+                      sizeof range.performer);
+        const uint64_t end = range.endFrame != formats::cueOpenEnd ? range.endFrame : imageFrames;
+        entry->lengthKnown = 1;
+        entry->seconds = end > range.startFrame ? framesToSeconds(end - range.startFrame) : 0;
+        // What the status texts and the playlist show for the track.
+        std::snprintf(entry->displayName, sizeof entry->displayName, "%02u %s", unsigned(track.number), range.title);
+        tracks.push_back(entry);
+    }
+    return tracks;
+}
+
+void imageTrackRowText(const ListEntry& track, char (&out)[300]) {
+    std::snprintf(out, sizeof out, "%s (%u:%02u)", track.shownName(), unsigned(track.seconds / 60),
+                  unsigned(track.seconds % 60));
+}

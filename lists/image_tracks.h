@@ -1,0 +1,39 @@
+// The tracks that a folder's cue sheets cut from its images: each sheet read from its
+// file, the images it names matched to the folder's files, and an entry per track with
+// the sheet's title and the track's own length.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formats/cue_sheet.h"
+#include "lists/list_entry.h"
+
+class ImageSheets {
+public:
+    // Reads the sheet at path; a file that holds none is passed over.
+    void addSheetFile(const char* path);
+    bool empty() const { return sheets_.empty(); }
+    // The entries of the image's tracks in sheet order, or none when no sheet names it.
+    // imageSeconds is the image's length, asked for only when a sheet names it: tracks
+    // past its end go and the last one ends with it. The caller owns the entries.
+    template <class LengthOf>
+    std::vector<ListEntry*> tracksOf(const ListEntry& image, LengthOf imageSeconds) const {
+        const Match match = find(image);
+        if (!match.sheet) return {};
+        return makeTracks(image, *match.sheet, match.file, imageSeconds());
+    }
+
+private:
+    struct Match {
+        const formats::CueSheet* sheet = nullptr;
+        size_t file = 0;
+    };
+    Match find(const ListEntry& image) const;
+    static std::vector<ListEntry*> makeTracks(const ListEntry& image, const formats::CueSheet& sheet, size_t file,
+                                              double imageSeconds);
+    std::vector<formats::CueSheet> sheets_;
+};
+
+// The row text of an image's track: its number, its title and its length.
+void imageTrackRowText(const ListEntry& track, char (&out)[300]);
