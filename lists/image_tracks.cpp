@@ -40,6 +40,10 @@ size_t stemLength(const char* name) {
     return dot > 0 ? size_t(dot) : length;
 }
 
+uint64_t framesOf(double seconds) {
+    return seconds > 0 && seconds < 1e12 ? uint64_t(seconds * formats::cueFramesPerSecond) : 0;
+}
+
 uint32_t framesToSeconds(uint64_t frames) {
     const uint64_t seconds = frames / formats::cueFramesPerSecond;
     return seconds > UINT32_MAX ? UINT32_MAX : uint32_t(seconds);
@@ -80,7 +84,7 @@ ImageSheets::Match ImageSheets::find(const ListEntry& image) const {
 
 std::vector<ListEntry*> ImageSheets::makeTracks(const ListEntry& image, const formats::CueSheet& sheet, size_t file,
                                                double imageSeconds) {
-    const uint64_t imageFrames = imageSeconds > 0 ? uint64_t(imageSeconds * formats::cueFramesPerSecond) : 0;
+    const uint64_t imageFrames = framesOf(imageSeconds);
     std::vector<ListEntry*> tracks;
     for (const formats::CueTrack& track : sheet.tracks) {
         if (track.file != file) continue;
@@ -88,25 +92,30 @@ std::vector<ListEntry*> ImageSheets::makeTracks(const ListEntry& image, const fo
         if (imageFrames && track.start >= imageFrames) break;
         ListEntry* entry = new (std::nothrow) ListEntry(image);
         if (!entry) break;
-        entry->type = ListEntry::ImageTrack;
-        TrackRange& range = entry->range;
-        range = {};
+        TrackRange range = {};
         range.startFrame = track.start;
-        range.endFrame = imageFrames && track.end != formats::cueOpenEnd && track.end > imageFrames ? imageFrames
-                                                                                                  : track.end;
+        range.endFrame = track.end;
         range.number = track.number;
         toProgramText(sheet, track.title, range.title, sizeof range.title);
         if (!range.title[0]) std::snprintf(range.title, sizeof range.title, "Track%02u", unsigned(track.number));
         toProgramText(sheet, track.performer.empty() ? sheet.performer : track.performer, range.performer,
                       sizeof range.performer);
-        const uint64_t end = range.endFrame != formats::cueOpenEnd ? range.endFrame : imageFrames;
-        entry->lengthKnown = 1;
-        entry->seconds = end > range.startFrame ? framesToSeconds(end - range.startFrame) : 0;
-        // What the status texts and the playlist show for the track.
-        std::snprintf(entry->displayName, sizeof entry->displayName, "%02u %s", unsigned(track.number), range.title);
+        makeImageTrack(*entry, range, imageSeconds);
         tracks.push_back(entry);
     }
     return tracks;
+}
+
+void makeImageTrack(ListEntry& entry, const TrackRange& range, double imageSeconds) {
+    const uint64_t imageFrames = framesOf(imageSeconds);
+    entry.type = ListEntry::ImageTrack;
+    entry.range = range;
+    // The range stays as the sheet says: the library holds it to the stream's exact end.
+    const uint64_t end = range.endFrame;
+    const uint64_t last = end == formats::cueOpenEnd || (imageFrames && end > imageFrames) ? imageFrames : end;
+    entry.lengthKnown = 1;
+    entry.seconds = last > range.startFrame ? framesToSeconds(last - range.startFrame) : 0;
+    std::snprintf(entry.displayName, sizeof entry.displayName, "%02u %s", unsigned(range.number), range.title);
 }
 
 void imageTrackRowText(const ListEntry& track, char (&out)[300]) {

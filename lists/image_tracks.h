@@ -35,5 +35,10 @@ private:
     std::vector<formats::CueSheet> sheets_;
 };
 
+// Makes entry (a copy of its image's) the image's track over range, whose texts are
+// filled: its own length (an end past the image's known length, not 0, ends with it) and
+// the name the status texts and the playlist show.
+void makeImageTrack(ListEntry& entry, const TrackRange& range, double imageSeconds);
+
 // The row text of an image's track: its number, its title and its length.
 void imageTrackRowText(const ListEntry& track, char (&out)[300]);

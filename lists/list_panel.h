@@ -201,7 +201,9 @@ private:
     // a backslash is followed by one of its names on disk (in any case, as the file
     // system matches names), the name as the disk spells it. False, with no row made,
     // when there is none or no entry can be made: the caller stops there.
-    bool addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds);
+    // With a range, the row is that track of the image.
+    bool addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds,
+                      const TrackRange* range = nullptr);
     // The playing row's bookkeeping for a row that left the playlist: the song plays
     // on, and only its mark goes with its row.
     void forgetPlaylistRow(int row);

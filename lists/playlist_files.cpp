@@ -22,6 +22,26 @@ constexpr char kOpenTitle[] = "プレイリストファイル(m3u)を選択し�
 constexpr char kSaveTitle[] = "プレイリストファイル(m3u)を保存しますよ～";
 constexpr char kSavedListName[] = "temp.list";
 
+formats::M3uTrack m3uTrackOf(const TrackRange& range) {
+    formats::M3uTrack track;
+    track.present = true;
+    track.number = range.number;
+    track.start = range.startFrame;
+    track.end = range.endFrame;
+    track.title = range.title;
+    track.performer = range.performer;
+    return track;
+}
+
+void trackRangeOf(const formats::M3uTrack& track, TrackRange& out) {
+    out = {};
+    out.number = track.number;
+    out.startFrame = track.start;
+    out.endFrame = track.end;
+    formats::cp932CopyCut(out.title, sizeof out.title, track.title.data(), track.title.size());
+    formats::cp932CopyCut(out.performer, sizeof out.performer, track.performer.data(), track.performer.size());
+}
+
 }  // namespace
 
 void ListPanel::readPlaylistFile(const char* path, const char* name) {
@@ -43,7 +63,8 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
     playlistCount = 0;
     char text[formats::m3uPathCapacity];
     FolderLookup lookup;
-    while (reader.nextEntry(text)) {
+    formats::M3uTrack track;
+    while (reader.nextEntry(text, &track)) {
         char entryPath[formats::m3uPathCapacity];
         if (!formats::m3uEntryPath(folder, text, entryPath)) continue;
         FoundItem found;
@@ -53,7 +74,11 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
         if (!probeFile(entryPath, &format, &block, found.shown)) continue;
         // A short name counts as the name on disk: the lists this program writes use it
         // for names the code page cannot hold.
-        if (!addFoundFile(entryPath, found, format, block.length)) break;
+        // Without a library that cuts streams, a track's image is read as itself.
+        TrackRange range;
+        const bool isTrack = track.present && player && player->playsRanges();
+        if (isTrack) trackRangeOf(track, range);
+        if (!addFoundFile(entryPath, found, format, block.length, isTrack ? &range : nullptr)) break;
     }
     fitNameColumn(PlayList);
     setBusy(false);
@@ -67,6 +92,7 @@ void ListPanel::writePlaylistFile(const char* path) {
     for (int row = 0;; ++row) {
         const ListEntry* entry = entryAt(playlistView, row);
         if (!entry) break;
+        if (entry->type == ListEntry::ImageTrack) formats::appendM3uTrack(text, m3uTrackOf(entry->range));
         // The path the row opens, which may be made of short names: such a list opens on
         // this machine, not necessarily on another.
         formats::appendM3uEntry(text, int32_t(entry->seconds), entry->dir, entry->name, entry->shownName());

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "formats/cp932.h"
+#include "lists/image_tracks.h"
 #include "lists/list_panel.h"
 #include "lists/system_names.h"
 #include "lists/text_util.h"
@@ -99,7 +100,8 @@ const char* nameInPath(const char* path, const FoundItem& found) {
     return nullptr;
 }
 
-bool ListPanel::addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds) {
+bool ListPanel::addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds,
+                             const TrackRange* range) {
     const char* foundName = nameInPath(path, found);
     if (!foundName) return false;
     const ptrdiff_t at = findLastComponent(path, foundName);
@@ -117,6 +119,11 @@ bool ListPanel::addFoundFile(const char* path, const FoundItem& found, int32_t f
     copyText(entry->name, foundName);
     copyText(entry->displayName, found.shown);
     char text[260];
-    displayTextOf(text, entry->displayName);
+    if (range) {
+        makeImageTrack(*entry, *range, seconds);
+        copyText(text, entry->displayName);
+    } else {
+        displayTextOf(text, entry->displayName);
+    }
     return appendPlaylistRow(entry, text, ImagePlayable);
 }
