@@ -291,4 +291,48 @@ bool readCueSheet(ByteView text, CueSheet& out) {
     return !out.tracks.empty();
 }
 
+bool readFlacCueSheet(ByteView block, uint32_t sampleRate, CueSheet& out) {
+    out = CueSheet();
+    out.encoding = CueTextEncoding::Utf8;
+    constexpr size_t kTracksAt = 128 + 8 + 259 + 1, kTrackSize = 36, kIndexSize = 12;
+    constexpr uint8_t kLeadOutCd = 170, kLeadOutOther = 255;
+    uint8_t trackCount = 0;
+    if (sampleRate == 0 || !block.u8(kTracksAt - 1, trackCount)) return false;
+    out.files.emplace_back();
+    size_t at = kTracksAt;
+    for (unsigned t = 0; t < trackCount; ++t) {
+        uint64_t offset = 0;
+        uint8_t number = 0, flags = 0, indexCount = 0;
+        if (!block.u64be(at, offset) || !block.u8(at + 8, number) || !block.u8(at + 21, flags) ||
+            !block.u8(at + 35, indexCount))
+            break;
+        const size_t indexes = at + kTrackSize;
+        at = indexes + size_t(indexCount) * kIndexSize;
+        if (number == kLeadOutCd || number == kLeadOutOther || number == 0) continue;
+        const bool audio = (flags & 0x80) == 0;
+        uint64_t first = UINT64_MAX;
+        for (unsigned i = 0; i < indexCount; ++i) {
+            uint64_t relative = 0;
+            uint8_t point = 0;
+            if (!block.u64be(indexes + i * kIndexSize, relative) || !block.u8(indexes + i * kIndexSize + 8, point)) break;
+            if (point == 1) {
+                first = relative;
+                break;
+            }
+        }
+        if (!audio || first == UINT64_MAX || offset > UINT64_MAX - first) continue;
+        const uint64_t sample = offset + first;
+        // Whole seconds first: a hostile offset must not overflow the frames.
+        const uint64_t frames = sample / sampleRate * cueFramesPerSecond + sample % sampleRate * cueFramesPerSecond / sampleRate;
+        if (!out.tracks.empty() && frames <= out.tracks.back().start) continue;
+        if (out.tracks.size() >= cueMaxTracks) break;
+        if (!out.tracks.empty()) out.tracks.back().end = frames;
+        CueTrack track;
+        track.number = number;
+        track.start = frames;
+        out.tracks.push_back(track);
+    }
+    return !out.tracks.empty();
+}
+
 }  // namespace formats

@@ -54,6 +54,11 @@ struct CueSheet {
 // False when the text holds no track that can be played.
 bool readCueSheet(ByteView text, CueSheet& out);
 
+// FLAC's binary CUESHEET block (its body, after the block header) for a stream of this
+// rate: one file, the stream itself, whose audio tracks start at their INDEX 01, rounded
+// down to a CD frame. It holds no texts. False when it holds no track that can be played.
+bool readFlacCueSheet(ByteView block, uint32_t sampleRate, CueSheet& out);
+
 // The sample at a position in frames, for a file of this rate.
 inline uint64_t cueFramesToSamples(uint64_t frames, uint32_t rate) {
     return frames / cueFramesPerSecond * rate + frames % cueFramesPerSecond * rate / cueFramesPerSecond;

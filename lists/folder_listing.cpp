@@ -1,7 +1,7 @@
 // Filling the explorer list: a folder's rows (first row, sub-folders, playlist files,
 // playable files, an audio CD's tracks) and the drive list. A file is classified by
-// its extension alone: listing opens only cue sheets, and the images they cut for
-// their lengths.
+// its extension alone: listing opens only cue sheets, FLAC and WavPack files (which may
+// hold a sheet), and the images a sheet cuts for their lengths.
 #include <shlobj.h>
 
 #include <cstdio>
@@ -172,7 +172,7 @@ bool isCueSheetName(const char* name) {
 // where the settings keep it beside them. Returns the next free row.
 int insertPlayable(ListPanel& panel, int row, ListEntry* entry, const ImageSheets& sheets) {
     std::vector<ListEntry*> tracks;
-    if (!sheets.empty() && player && player->playsRanges()) {
+    if (player && player->playsRanges()) {
         tracks = sheets.tracksOf(*entry, [&] {
             char path[MAX_PATH];
             double seconds = 0;

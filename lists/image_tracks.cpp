@@ -6,9 +6,12 @@
 #include <cstring>
 #include <new>
 
+#include "formats/ape_tag.h"
 #include "formats/cp932.h"
+#include "formats/flac_meta.h"
 #include "lists/system_names.h"
 #include "lists/text_util.h"
+#include "player/format_table.h"
 #include "platform/file_reader.h"
 
 namespace {
@@ -60,6 +63,43 @@ void ImageSheets::addSheetFile(const char* path) {
     text.resize(file->read(0, text.data(), text.size()));
     formats::CueSheet sheet;
     if (formats::readCueSheet(formats::ByteView(text.data(), text.size()), sheet)) sheets_.push_back(std::move(sheet));
+}
+
+bool ImageSheets::readEmbeddedSheet(const ListEntry& image, formats::CueSheet& out) {
+    char extension[8];
+    if (!fileExtension(image.shownName(), extension)) return false;
+    const bool flac = lstrcmpiA(extension, "flac") == 0 || lstrcmpiA(extension, "fla") == 0;
+    const bool wavpack = lstrcmpiA(extension, "wv") == 0;
+    char path[MAX_PATH];
+    if ((!flac && !wavpack) || !joinPath(path, sizeof path, image.dir, image.name)) return false;
+    std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll);
+    if (!file) return false;
+    std::string text;
+    if (flac) {
+        formats::FlacInfo info;
+        if (!formats::readFlac(*file, info, true)) return false;
+        if (!info.hasComments || !formats::findVorbisComment(info.comments, "CUESHEET", text)) {
+            return !info.cueSheet.empty() &&
+                   formats::readFlacCueSheet(formats::ByteView(info.cueSheet.data(), info.cueSheet.size()),
+                                             info.streamInfo.sampleRate, out);
+        }
+    } else {
+        // The tag ends the file, or stands before an ID3v1 tag.
+        formats::ApeTag tag;
+        const uint64_t size = file->size();
+        if (!formats::readApeTag(*file, size, tag) && !(size >= 128 && formats::readApeTag(*file, size - 128, tag)))
+            return false;
+        const formats::ApeItem* item = tag.find("Cuesheet");
+        if (!item || !item->isText()) return false;
+        text = item->value;
+    }
+    // Whatever its FILE line says, an embedded sheet cuts its own file: its first.
+    if (!formats::readCueSheet(formats::ByteView(text.data(), text.size()), out)) return false;
+    std::vector<formats::CueTrack> own;
+    for (const formats::CueTrack& track : out.tracks)
+        if (track.file == 0) own.push_back(track);
+    out.tracks = std::move(own);
+    return !out.tracks.empty();
 }
 
 ImageSheets::Match ImageSheets::find(const ListEntry& image) const {

@@ -1,6 +1,7 @@
-// The tracks that a folder's cue sheets cut from its images: each sheet read from its
-// file, the images it names matched to the folder's files, and an entry per track with
-// the sheet's title and the track's own length.
+// The tracks that cue sheets cut from a folder's images: the sheets beside them, each
+// read from its file and matched to the images it names, and the sheets embedded in
+// FLAC and WavPack files; an entry per track with the sheet's title and the track's own
+// length.
 #pragma once
 
 #include <string>
@@ -13,15 +14,17 @@ class ImageSheets {
 public:
     // Reads the sheet at path; a file that holds none is passed over.
     void addSheetFile(const char* path);
-    bool empty() const { return sheets_.empty(); }
-    // The entries of the image's tracks in sheet order, or none when no sheet names it.
-    // imageSeconds is the image's length, asked for only when a sheet names it: tracks
-    // past its end go and the last one ends with it. The caller owns the entries.
+    // The entries of the image's tracks in sheet order, or none when no sheet cuts it; a
+    // sheet beside it comes before its own. imageSeconds is the image's length, asked for
+    // only when a sheet cuts it: tracks past its end go and the last one ends with it.
+    // The caller owns the entries.
     template <class LengthOf>
     std::vector<ListEntry*> tracksOf(const ListEntry& image, LengthOf imageSeconds) const {
         const Match match = find(image);
-        if (!match.sheet) return {};
-        return makeTracks(image, *match.sheet, match.file, imageSeconds());
+        if (match.sheet) return makeTracks(image, *match.sheet, match.file, imageSeconds());
+        formats::CueSheet embedded;
+        if (readEmbeddedSheet(image, embedded)) return makeTracks(image, embedded, 0, imageSeconds());
+        return {};
     }
 
 private:
@@ -30,6 +33,8 @@ private:
         size_t file = 0;
     };
     Match find(const ListEntry& image) const;
+    // A FLAC file's CUESHEET comment or block, a WavPack file's APE "Cuesheet" item.
+    static bool readEmbeddedSheet(const ListEntry& image, formats::CueSheet& out);
     static std::vector<ListEntry*> makeTracks(const ListEntry& image, const formats::CueSheet& sheet, size_t file,
                                               double imageSeconds);
     std::vector<formats::CueSheet> sheets_;

@@ -184,3 +184,80 @@ TEST(CueSheet, FramesBecomeSamplesExactly) {
     // Half-hour images at high rates do not overflow.
     EXPECT_EQ(cueFramesToSamples(99ull * 60 * 75, 192000), 99ull * 60 * 192000);
 }
+
+namespace {
+
+struct FlacTrack {
+    uint64_t offset;
+    uint8_t number;
+    bool audio;
+    std::vector<std::pair<uint8_t, uint64_t>> indexes;  // number, offset from the track's
+};
+
+void putU64(std::string& out, uint64_t value) {
+    for (int shift = 56; shift >= 0; shift -= 8) out += char(value >> shift & 0xFF);
+}
+
+// A CUESHEET block's body as flac writes it.
+std::string flacBlock(const std::vector<FlacTrack>& tracks) {
+    std::string out(128, '\0');
+    putU64(out, 88200);
+    out += '\x80';
+    out += std::string(258, '\0');
+    out += char(tracks.size());
+    for (const FlacTrack& t : tracks) {
+        putU64(out, t.offset);
+        out += char(t.number);
+        out += std::string(12, '\0');
+        out += char(t.audio ? 0 : 0x80);
+        out += std::string(13, '\0');
+        out += char(t.indexes.size());
+        for (auto [number, offset] : t.indexes) {
+            putU64(out, offset);
+            out += char(number);
+            out += std::string(3, '\0');
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(FlacCueSheet, TracksStartAtTheirIndexOneAndHostileBlocksKeepWhatMakesSense) {
+    struct Case {
+        const char* name;
+        std::string block;
+        uint32_t rate;
+        std::vector<std::string> ranges;
+    };
+    const std::vector<FlacTrack> album = {{0, 1, true, {{1, 0}}},
+                                          {220500, 2, true, {{0, 0}, {1, 588}}},
+                                          {529200, 3, true, {{1, 0}}},
+                                          {882000, 170, true, {}}};
+    const std::string whole = flacBlock(album);
+    const uint64_t half = ~0ull / 2;
+    const std::string halfFrames = std::to_string(half / 44100 * 75 + half % 44100 * 75 / 44100);
+    const Case cases[] = {
+        {"an album with a pregap and its lead-out", whole, 44100, {"1@0:0-376", "2@0:376-900", "3@0:900-open"}},
+        {"another rate", flacBlock({{0, 1, true, {{1, 0}}}, {48000, 2, true, {{1, 0}}}}), 48000,
+         {"1@0:0-75", "2@0:75-open"}},
+        {"a data track and a track without INDEX 01 play nothing",
+         flacBlock({{0, 1, true, {{1, 0}}}, {44100, 2, false, {{1, 0}}}, {88200, 3, true, {{0, 0}}},
+                    {132300, 4, true, {{1, 0}}}}),
+         44100, {"1@0:0-225", "4@0:225-open"}},
+        {"out of order and offsets that would overflow",
+         flacBlock({{88200, 1, true, {{1, 0}}}, {44100, 2, true, {{1, 0}}}, {~0ull, 3, true, {{1, 5}}},
+                    {half, 4, true, {{1, 0}}}}),
+         44100, {"1@0:150-" + halfFrames, "4@0:" + halfFrames + "-open"}},
+        {"cut in a track's indexes", whole.substr(0, whole.size() - 60), 44100, {"1@0:0-376", "2@0:376-open"}},
+        {"cut before its track count", whole.substr(0, 300), 44100, {}},
+        {"a rate of 0", whole, 0, {}},
+        {"only a lead-out", flacBlock({{0, 170, true, {}}}), 44100, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CueSheet sheet;
+        EXPECT_EQ(readFlacCueSheet(ByteView(c.block.data(), c.block.size()), c.rate, sheet), !c.ranges.empty());
+        EXPECT_EQ(ranges(sheet), c.ranges);
+    }
+}

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "player/player.h"
 #include "settings/settings.h"
+#include "tests/support/test_paths.h"
 #include "tests/ui/playlist_ui.h"
 #include "tests/ui/ui_app.h"
 
@@ -90,6 +91,33 @@ TEST(ImageTracks, ASheetBesideItsImageListsTheTracksInEitherEncodingAndHidesTheI
     both.insert(both.begin(), "album.wav");
     EXPECT_EQ(texts(), withParent(temp.path(), both));
     settings->CS = 0;
+}
+
+TEST(ImageTracks, ASheetInsideAFlacOrWavPackFileListsItsTracks) {
+    struct Case {
+        const char* fixture;
+        const char* name;
+        std::vector<std::string> rows;
+    };
+    // The binary block holds no titles.
+    const Case cases[] = {
+        {"player_cue_block.flac", "album.flac", {"01 Track01 (0:05)", "02 Track02 (0:07)", "03 Track03 (0:08)"}},
+        {"player_cue_comment.flac", "album.flac", {"01 Intro (0:05)", "02 Song (0:07)", "03 End (0:08)"}},
+        {"player_cue_item.wv", "album.wv", {"01 Intro (0:05)", "02 Song (0:07)", "03 End (0:08)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        TempFolder temp;
+        ASSERT_TRUE(CopyFileA(fixture(c.fixture).c_str(), temp.file(c.name).c_str(), FALSE));
+        UiApp app(temp.path());
+        ASSERT_EQ(app.result(), 0);
+        EXPECT_EQ(texts(), withParent(temp.path(), c.rows));
+        const int second = rowWithText(c.rows[1]);
+        doubleClickRow(listPanel->explorerView, second);
+        ASSERT_EQ(player->nowPlaying.state, 1);
+        EXPECT_EQ(player->nowPlaying.lengthSeconds, 7);
+        listPanel->stopPlaying();
+    }
 }
 
 TEST(ImageTracks, ATrackPlaysItsRangeAsASongAndThePlayModeStepsToTheNextTrack) {
