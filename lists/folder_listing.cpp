@@ -163,11 +163,6 @@ RowZero insertFirstRow(ListPanel& panel) {
     return first.type == ListEntry::DriveListFromCd ? RowZero::CdRoot : RowZero::Folder;
 }
 
-bool isCueSheetName(const char* name) {
-    char extension[8];
-    return fileExtension(name, extension) && lstrcmpiA(extension, "cue") == 0;
-}
-
 // A playable file's rows: an image that a sheet cuts gives its tracks, and itself only
 // where the settings keep it beside them. Returns the next free row.
 int insertPlayable(ListPanel& panel, int row, ListEntry* entry, const ImageSheets& sheets) {

@@ -54,15 +54,42 @@ uint32_t framesToSeconds(uint64_t frames) {
 
 }  // namespace
 
-void ImageSheets::addSheetFile(const char* path) {
+bool isCueSheetName(const char* name) {
+    char extension[8];
+    return fileExtension(name, extension) && lstrcmpiA(extension, "cue") == 0;
+}
+
+bool readCueSheetFile(const char* path, formats::CueSheet& out) {
     std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll);
-    if (!file) return;
+    if (!file) return false;
     const uint64_t size = file->size();
-    if (size == 0 || size > formats::cueSheetMaxBytes) return;
+    if (size == 0 || size > formats::cueSheetMaxBytes) return false;
     std::string text(size_t(size), '\0');
     text.resize(file->read(0, text.data(), text.size()));
+    return formats::readCueSheet(formats::ByteView(text.data(), text.size()), out);
+}
+
+void sheetFileName(const formats::CueSheet& sheet, size_t file, char (&out)[260]) {
+    char named[MAX_PATH];
+    toProgramText(sheet, sheet.files[file], named, sizeof named);
+    copyText(out, baseName(named));
+}
+
+TrackRange trackRangeOf(const formats::CueSheet& sheet, const formats::CueTrack& track) {
+    TrackRange range = {};
+    range.startFrame = track.start;
+    range.endFrame = track.end;
+    range.number = track.number;
+    toProgramText(sheet, track.title, range.title, sizeof range.title);
+    if (!range.title[0]) std::snprintf(range.title, sizeof range.title, "Track%02u", unsigned(track.number));
+    toProgramText(sheet, track.performer.empty() ? sheet.performer : track.performer, range.performer,
+                  sizeof range.performer);
+    return range;
+}
+
+void ImageSheets::addSheetFile(const char* path) {
     formats::CueSheet sheet;
-    if (formats::readCueSheet(formats::ByteView(text.data(), text.size()), sheet)) sheets_.push_back(std::move(sheet));
+    if (readCueSheetFile(path, sheet)) sheets_.push_back(std::move(sheet));
 }
 
 bool ImageSheets::readEmbeddedSheet(const ListEntry& image, formats::CueSheet& out) {
@@ -109,9 +136,8 @@ ImageSheets::Match ImageSheets::find(const ListEntry& image) const {
     for (int pass = 0; pass < 2; ++pass) {
         for (const formats::CueSheet& sheet : sheets_) {
             for (size_t i = 0; i < sheet.files.size(); ++i) {
-                char named[MAX_PATH];
-                toProgramText(sheet, sheet.files[i], named, sizeof named);
-                const char* name = baseName(named);
+                char name[MAX_PATH];
+                sheetFileName(sheet, i, name);
                 const bool same = pass == 0 ? sameFileName(name, std::strlen(name), shown, std::strlen(shown)) ||
                                                   sameFileName(name, std::strlen(name), image.name, std::strlen(image.name))
                                             : sameFileName(name, stemLength(name), shown, stemLength(shown));
@@ -132,15 +158,7 @@ std::vector<ListEntry*> ImageSheets::makeTracks(const ListEntry& image, const fo
         if (imageFrames && track.start >= imageFrames) break;
         ListEntry* entry = new (std::nothrow) ListEntry(image);
         if (!entry) break;
-        TrackRange range = {};
-        range.startFrame = track.start;
-        range.endFrame = track.end;
-        range.number = track.number;
-        toProgramText(sheet, track.title, range.title, sizeof range.title);
-        if (!range.title[0]) std::snprintf(range.title, sizeof range.title, "Track%02u", unsigned(track.number));
-        toProgramText(sheet, track.performer.empty() ? sheet.performer : track.performer, range.performer,
-                      sizeof range.performer);
-        makeImageTrack(*entry, range, imageSeconds);
+        makeImageTrack(*entry, trackRangeOf(sheet, track), imageSeconds);
         tracks.push_back(entry);
     }
     return tracks;

@@ -10,6 +10,15 @@
 #include "formats/cue_sheet.h"
 #include "lists/list_entry.h"
 
+// Whether a file's name ends in ".cue", in any case.
+bool isCueSheetName(const char* name);
+// The sheet in a file; false when it holds none.
+bool readCueSheetFile(const char* path, formats::CueSheet& out);
+// The name a sheet's FILE line gives, without its folders, in the program's code page.
+void sheetFileName(const formats::CueSheet& sheet, size_t file, char (&out)[260]);
+// A sheet's track as the lists hold it, its texts in the program's code page.
+TrackRange trackRangeOf(const formats::CueSheet& sheet, const formats::CueTrack& track);
+
 class ImageSheets {
 public:
     // Reads the sheet at path; a file that holds none is passed over.

@@ -204,6 +204,9 @@ private:
     // With a range, the row is that track of the image.
     bool addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds,
                       const TrackRange* range = nullptr);
+    // The tracks of a dropped cue sheet (name as the path spells it), from the images
+    // beside it.
+    void addSheetTracks(const char* path, const char* name);
     // The playing row's bookkeeping for a row that left the playlist: the song plays
     // on, and only its mark goes with its row.
     void forgetPlaylistRow(int row);

@@ -155,7 +155,7 @@ TEST(ImageTracks, ATrackPlaysItsRangeAsASongAndThePlayModeStepsToTheNextTrack) {
     listPanel->stopPlaying();
 }
 
-TEST(ImageTracks, ThePlaylistKeepsATrackThroughItsFileAndOtherPlayersFindTheImage) {
+TEST(ImageTracks, ThePlaylistTakesTracksKeepsThemThroughItsFileAndOtherPlayersFindTheImage) {
     TempFolder temp;
     makeWave(temp.file("album.wav"), 20);
     makeWave(temp.file("plain.wav"), 3);
@@ -193,7 +193,16 @@ TEST(ImageTracks, ThePlaylistKeepsATrackThroughItsFileAndOtherPlayersFindTheImag
         EXPECT_EQ(back[i].type, rows[i].type);
     }
 
+    // A sheet dropped on the window gives its tracks.
+    listPanel->clearPlaylist(mainWindow->mainWnd);
+    dropFiles({temp.file("album.cue")});
+    std::vector<std::string> dropped;
+    for (const PlaylistRow& row : playlistRows()) dropped.push_back(row.text + " " + row.length);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"01 Intro 0:05", "02 " + song + " 0:07", "03 End 0:08"}));
+
     // The row read back plays the same range.
+    listPanel->clearPlaylist(mainWindow->mainWnd);
+    listPanel->readPlaylistFile(list.c_str(), "list.m3u");
     selectRow(listPanel->playlistView, 0);
     listPanel->activatePlaylistEntry(mainWindow->mainWnd);
     ASSERT_EQ(player->nowPlaying.state, 1);
