@@ -1,7 +1,7 @@
 // Filling the explorer list: a folder's rows (first row, sub-folders, playlist files,
 // playable files, an audio CD's tracks) and the drive list. A file is classified by
-// its extension alone: listing opens only cue sheets, FLAC and WavPack files (which may
-// hold a sheet), and the images a sheet cuts for their lengths.
+// its extension alone: listing opens only cue sheets, large FLAC and WavPack files
+// (which may hold a sheet), and the images a sheet cuts for their lengths.
 #include <shlobj.h>
 
 #include <cstdio>
@@ -230,6 +230,7 @@ int insertFolderItems(ListPanel& panel, int row) {
                     } else if (types.isPlayable(panel, names.shown, &format)) {
                         entry = makeFoundEntry(ListEntry::AudioFile, panel.currentDir, names);
                         if (entry) entry->format = format;
+                        sheets.addListedFile(names.name, uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow);
                         group = playables;
                     } else {
                         continue;

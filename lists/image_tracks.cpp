@@ -54,6 +54,8 @@ uint32_t framesToSeconds(uint64_t frames) {
 
 }  // namespace
 
+uint64_t embeddedSheetMinimumBytes = 64ull << 20;
+
 bool isCueSheetName(const char* name) {
     char extension[8];
     return fileExtension(name, extension) && lstrcmpiA(extension, "cue") == 0;
@@ -85,6 +87,10 @@ TrackRange trackRangeOf(const formats::CueSheet& sheet, const formats::CueTrack&
     toProgramText(sheet, track.performer.empty() ? sheet.performer : track.performer, range.performer,
                   sizeof range.performer);
     return range;
+}
+
+void ImageSheets::addListedFile(const char* name, uint64_t bytes) {
+    if (bytes >= embeddedSheetMinimumBytes) large_.insert(name);
 }
 
 void ImageSheets::addSheetFile(const char* path) {

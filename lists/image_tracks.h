@@ -4,7 +4,9 @@
 // length.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/cue_sheet.h"
@@ -19,10 +21,17 @@ void sheetFileName(const formats::CueSheet& sheet, size_t file, char (&out)[260]
 // A sheet's track as the lists hold it, its texts in the program's code page.
 TrackRange trackRangeOf(const formats::CueSheet& sheet, const formats::CueTrack& track);
 
+// Files smaller than this are not opened for a sheet inside: opening each file of a
+// folder costs the listing a millisecond a file (under Wine), and a smaller file holds a
+// song rather than an album (64 MiB is ten minutes of CD audio in FLAC). Tests lower it.
+extern uint64_t embeddedSheetMinimumBytes;
+
 class ImageSheets {
 public:
     // Reads the sheet at path; a file that holds none is passed over.
     void addSheetFile(const char* path);
+    // A listed file of this many bytes, which may hold a sheet.
+    void addListedFile(const char* name, uint64_t bytes);
     // The entries of the image's tracks in sheet order, or none when no sheet cuts it; a
     // sheet beside it comes before its own. imageSeconds is the image's length, asked for
     // only when a sheet cuts it: tracks past its end go and the last one ends with it.
@@ -32,7 +41,7 @@ public:
         const Match match = find(image);
         if (match.sheet) return makeTracks(image, *match.sheet, match.file, imageSeconds());
         formats::CueSheet embedded;
-        if (readEmbeddedSheet(image, embedded)) return makeTracks(image, embedded, 0, imageSeconds());
+        if (large_.count(image.name) && readEmbeddedSheet(image, embedded)) return makeTracks(image, embedded, 0, imageSeconds());
         return {};
     }
 
@@ -47,6 +56,7 @@ private:
     static std::vector<ListEntry*> makeTracks(const ListEntry& image, const formats::CueSheet& sheet, size_t file,
                                               double imageSeconds);
     std::vector<formats::CueSheet> sheets_;
+    std::unordered_set<std::string> large_;  // the names of files that may hold a sheet
 };
 
 // Makes entry (a copy of its image's) the image's track over range, whose texts are

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "player/player.h"
 #include "settings/settings.h"
+#include "lists/image_tracks.h"
 #include "tests/support/test_paths.h"
 #include "tests/ui/playlist_ui.h"
 #include "tests/ui/ui_app.h"
@@ -105,6 +106,9 @@ TEST(ImageTracks, ASheetInsideAFlacOrWavPackFileListsItsTracks) {
         {"player_cue_comment.flac", "album.flac", {"01 Intro (0:05)", "02 Song (0:07)", "03 End (0:08)"}},
         {"player_cue_item.wv", "album.wv", {"01 Intro (0:05)", "02 Song (0:07)", "03 End (0:08)"}},
     };
+    // The fixtures are small images: files of any size are looked into.
+    const uint64_t minimum = embeddedSheetMinimumBytes;
+    embeddedSheetMinimumBytes = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         TempFolder temp;
@@ -118,6 +122,13 @@ TEST(ImageTracks, ASheetInsideAFlacOrWavPackFileListsItsTracks) {
         EXPECT_EQ(player->nowPlaying.lengthSeconds, 7);
         listPanel->stopPlaying();
     }
+    // At the usual size a song's file is not opened, and shows as itself.
+    embeddedSheetMinimumBytes = minimum;
+    TempFolder temp;
+    ASSERT_TRUE(CopyFileA(fixture("player_cue_comment.flac").c_str(), temp.file("song.flac").c_str(), FALSE));
+    UiApp app(temp.path());
+    ASSERT_EQ(app.result(), 0);
+    EXPECT_EQ(texts(), withParent(temp.path(), {"song.flac"}));
 }
 
 TEST(ImageTracks, ATrackPlaysItsRangeAsASongAndThePlayModeStepsToTheNextTrack) {
