@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "engine/include/bass.h"
 #include "player/player.h"
 #include "settings/settings.h"
 #include "lists/image_tracks.h"
@@ -155,9 +156,16 @@ TEST(ImageTracks, ATrackPlaysItsRangeAsASongAndThePlayModeStepsToTheNextTrack) {
     EXPECT_FALSE(listPanel->isPlayingRow(1, second + 1)) << "the tracks of one image share its name";
     ASSERT_EQ(listPanel->orderCount, 3) << "each track is a song of the order";
 
-    // At the track's end the list's play mode takes the next track, not the image's rest.
+    // At the track's end the list's play mode takes the next track, not the image's rest:
+    // without a gap, queued as the range from 12 s to the image's end (8,000 Hz mono).
     settings->MP = 1;
+    ASSERT_EQ(settings->GP, 1);
+    listPanel->queueSongAtEnd();
+    const uint32_t queued = player->queued.channel;
+    ASSERT_NE(queued, 0u);
+    EXPECT_EQ(BASS_ChannelGetLength(queued), QWORD(8 * 8000 * 2));
     listPanel->advanceAtEnd();
+    EXPECT_EQ(player->channel, queued) << "the queued track became the playing one";
     EXPECT_EQ(listPanel->playingIndex, second + 1);
     EXPECT_STREQ(player->nowPlaying.titleText, "End");
     EXPECT_STREQ(player->nowPlaying.artistText, "Band") << "the album's performer, where the track has none";
