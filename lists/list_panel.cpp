@@ -91,7 +91,7 @@ void setClassCursor(LPCSTR cursor) {
 ListPanel::ListPanel() {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     playingIndex = -1;
-    playingStart = kNotARange;
+    playingStart = kWholeFile;
     dragRow = -1;
     player = nullptr;
     setBaseListProc(ListPanel::ExplorerList, nullptr);
@@ -207,7 +207,7 @@ namespace {
 
 // The tracks of one image share its name: the start tells them apart.
 uint64_t startOf(const ListEntry& entry) {
-    return entry.type == ListEntry::ImageTrack ? entry.range.startFrame : ListPanel::kNotARange;
+    return entry.type == ListEntry::ImageTrack ? entry.range.startFrame : kWholeFile;
 }
 
 }  // namespace

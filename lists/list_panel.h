@@ -148,9 +148,8 @@ public:
     char playingDir[260];
     // For a CD track its track name.
     char playingName[260];
-    // Where the playing track starts in its image; kNotARange for a song of its own.
+    // Where the playing track starts in its image; kWholeFile for a song of its own.
     uint64_t playingStart;
-    static constexpr uint64_t kNotARange = UINT64_MAX;
     // The list a mouse button was last pressed in: 1, 2, or 0 none yet.
     int32_t focusList;
     // The explorer list's folder as the system reports it after entering it, by its

@@ -25,7 +25,7 @@ void ListPanel::clearPlayingState() {
     playingIndex = -1;
     playingDir[0] = '\0';
     playingName[0] = '\0';
-    playingStart = kNotARange;
+    playingStart = kWholeFile;
 }
 
 void ListPanel::markPlaying(int list, int row, const char* dir, const char* name, int32_t type,
@@ -34,7 +34,7 @@ void ListPanel::markPlaying(int list, int row, const char* dir, const char* name
     playingIndex = row;
     copyText(playingDir, dir);
     copyText(playingName, name);
-    playingStart = type == ListEntry::ImageTrack ? range.startFrame : kNotARange;
+    playingStart = type == ListEntry::ImageTrack ? range.startFrame : kWholeFile;
 }
 
 bool ListPanel::playRow(int list, int row) {
