@@ -65,6 +65,12 @@ public:
               uint32_t(data_[offset + 2]) << 8 | uint32_t(data_[offset + 3]);
         return true;
     }
+    bool u64be(size_t offset, uint64_t& out) const {
+        uint32_t hi, lo;
+        if (!u32be(offset, hi) || !u32be(offset + 4, lo)) return false;
+        out = uint64_t(hi) << 32 | lo;
+        return true;
+    }
     bool u64le(size_t offset, uint64_t& out) const {
         uint32_t lo, hi;
         if (!u32le(offset, lo) || !u32le(offset + 4, hi)) return false;

@@ -8,7 +8,9 @@ namespace formats {
 namespace {
 constexpr uint8_t kStreamInfo = 0;
 constexpr uint8_t kVorbisComment = 4;
+constexpr uint8_t kCueSheet = 5;
 constexpr uint8_t kPicture = 6;
+constexpr size_t kMaxCueSheetBlock = 396 + 100 * (36 + 100 * 12);  // 100 tracks of 100 indexes
 constexpr size_t kMaxCommentBlock = 16 << 20;
 // Real streams have a few blocks; this bounds a file of empty ones.
 constexpr unsigned kMaxBlocks = 4096;
@@ -97,6 +99,8 @@ bool readFlac(ByteSource& file, FlacInfo& out, bool withComments) {
                 out.comments = std::move(comments);
             }
             if (used > extent) extent = used;
+        } else if (type == kCueSheet && withComments && out.cueSheet.empty()) {
+            file.readInto(body, length < kMaxCueSheetBlock ? length : kMaxCueSheetBlock, out.cueSheet);
         } else if (type == kPicture) {
             uint64_t fields = pictureLength(file, body);
             if (fields > extent) extent = fields;

@@ -1,8 +1,9 @@
-// FLAC metadata: STREAMINFO (rate, channels, sample size, total samples) and the
-// VORBIS_COMMENT block, after an ID3v2 tag that some writers put in front.
+// FLAC metadata: STREAMINFO (rate, channels, sample size, total samples), the
+// VORBIS_COMMENT and CUESHEET blocks, after an ID3v2 tag that some writers put in front.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "formats/byte_source.h"
 #include "formats/vorbis_comment.h"
@@ -26,6 +27,7 @@ struct FlacInfo {
     FlacStreamInfo streamInfo;
     bool hasComments = false;
     VorbisComments comments;
+    std::vector<uint8_t> cueSheet;  // the CUESHEET block's body, with the comments; empty when none
     double seconds() const;
 };
 

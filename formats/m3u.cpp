@@ -12,6 +12,20 @@ namespace {
 constexpr size_t kChunk = 64 * 1024;
 constexpr int kEnd = -1;
 constexpr int kCtrlZ = 0x1A;
+constexpr char kTrackTag[] = "#QPTRACK:";
+
+// Digits up to the first other byte; false without any, or past 64 bits.
+bool readNumber(const char*& at, uint64_t& out) {
+    out = 0;
+    const char* start = at;
+    while (*at >= '0' && *at <= '9') {
+        const unsigned digit = unsigned(*at - '0');
+        if (out > (UINT64_MAX - digit) / 10) return false;
+        out = out * 10 + digit;
+        ++at;
+    }
+    return at != start;
+}
 
 }  // namespace
 
@@ -55,9 +69,16 @@ bool M3uReader::readPiece() {
 
 bool M3uReader::readHeader() { return readPiece() && std::strstr(piece_, "#EXTM3U"); }
 
-bool M3uReader::nextEntry(char (&pathText)[m3uPathCapacity]) {
+bool M3uReader::nextEntry(char (&pathText)[m3uPathCapacity], M3uTrack* track) {
+    M3uTrack pending;
     while (readPiece()) {
-        if (!std::strstr(piece_, "#EXTINF:")) continue;
+        if (!std::strstr(piece_, "#EXTINF:")) {
+            // A track line counts only right before its entry.
+            pending = {};
+            if (track) parseM3uTrack(piece_, pending);
+            continue;
+        }
+        if (track) *track = pending;
         if (!readPiece()) return false;
         const size_t length = std::strcspn(piece_, "\n");
         std::memcpy(pathText, piece_, length);
@@ -95,6 +116,48 @@ void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const ch
     if (!separated) out += '\\';
     out += name;
     out += "\r\n";
+}
+
+void appendM3uTrack(std::string& out, const M3uTrack& track) {
+    char head[80];
+    if (track.end == UINT64_MAX) {
+        std::snprintf(head, sizeof head, "%s%u,%llu,,", kTrackTag, unsigned(track.number),
+                      static_cast<unsigned long long>(track.start));
+    } else {
+        std::snprintf(head, sizeof head, "%s%u,%llu,%llu,", kTrackTag, unsigned(track.number),
+                      static_cast<unsigned long long>(track.start), static_cast<unsigned long long>(track.end));
+    }
+    // Tabs and line ends would end the fields; no character has them as a second byte.
+    auto field = [](std::string text) {
+        for (char& c : text)
+            if (c == '\t' || c == '\r' || c == '\n' || c == '\0') c = ' ';
+        return text;
+    };
+    const std::string line = head + field(track.title) + '\t' + field(track.performer);
+    char piece[m3uPieceLimit - 1];  // room for the LF
+    cp932CopyCut(piece, sizeof piece, line.data(), line.size());
+    out += piece;
+    out += "\r\n";
+}
+
+bool parseM3uTrack(const char* piece, M3uTrack& out) {
+    if (std::strncmp(piece, kTrackTag, sizeof kTrackTag - 1) != 0) return false;
+    const char* at = piece + sizeof kTrackTag - 1;
+    uint64_t number = 0, start = 0, end = UINT64_MAX;
+    if (!readNumber(at, number) || number > UINT32_MAX || *at++ != ',') return false;
+    if (!readNumber(at, start) || *at++ != ',') return false;
+    if (*at != ',' && (!readNumber(at, end) || end <= start)) return false;
+    if (*at++ != ',') return false;
+    const size_t textLength = std::strcspn(at, "\r\n");
+    const char* tab = static_cast<const char*>(std::memchr(at, '\t', textLength));
+    const size_t titleLength = tab ? size_t(tab - at) : textLength;
+    out.present = true;
+    out.number = uint32_t(number);
+    out.start = start;
+    out.end = end;
+    out.title.assign(at, titleLength);
+    out.performer = tab ? std::string(tab + 1, at + textLength) : std::string();
+    return true;
 }
 
 }  // namespace formats

@@ -24,6 +24,19 @@ namespace formats {
 constexpr size_t m3uPieceLimit = 259;
 constexpr size_t m3uPathCapacity = m3uPieceLimit + 1;
 
+// A track of an image (a range cut by a cue sheet). It is written as a comment line of
+// our own before the entry's "#EXTINF:" line, "#QPTRACK:" number, start and end in CD
+// frames (end empty: to the image's end), the title, a tab and the performer, so that
+// other players, which skip the comment, still find the image.
+struct M3uTrack {
+    bool present = false;
+    uint32_t number = 0;
+    uint64_t start = 0;
+    uint64_t end = UINT64_MAX;
+    std::string title;
+    std::string performer;
+};
+
 class M3uReader {
 public:
     explicit M3uReader(ByteSource& source);
@@ -32,7 +45,8 @@ public:
     // anything else may stand before it).
     bool readHeader();
     // The path text of the next entry, up to its first LF. False at the end of the text.
-    bool nextEntry(char (&pathText)[m3uPathCapacity]);
+    // track, when given, is the entry's track line, if one stood just before it.
+    bool nextEntry(char (&pathText)[m3uPathCapacity], M3uTrack* track = nullptr);
 
 private:
     int rawByte(bool consume);
@@ -58,5 +72,9 @@ void appendM3uHeader(std::string& out);
 // path names the file by another), else by name.
 void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const char* name,
                     const char* title = nullptr);
+// The track line for the entry that follows, cut to one piece on a character boundary.
+void appendM3uTrack(std::string& out, const M3uTrack& track);
+// A track line's fields; false when the piece is none.
+bool parseM3uTrack(const char* piece, M3uTrack& out);
 
 }  // namespace formats

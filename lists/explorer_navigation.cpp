@@ -60,14 +60,12 @@ int ListPanel::enterFolder(const char* path) {
 void ListPanel::clearExplorer() { emptyList(explorerView); }
 
 bool ListPanel::startSong(const ListEntry& song, FileInfoBlock* block, HWND notify, int list, int row) {
-    if (!player || player->play(song.shownName(), block, notify) != 0) {
+    const TrackRange* range = song.type == ListEntry::ImageTrack ? &song.range : nullptr;
+    if (!player || player->play(song.shownName(), block, notify, range) != 0) {
         resetPlaying();
         return false;
     }
-    playingIndex = row;
-    playingList = list;
-    copyText(playingDir, song.dir);
-    copyText(playingName, song.name);
+    markPlaying(list, row, song.dir, song.name, song.type, song.range);
     if (buildPlayOrder() != 0) resetPlaying();
     return true;
 }

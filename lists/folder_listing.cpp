@@ -1,6 +1,7 @@
 // Filling the explorer list: a folder's rows (first row, sub-folders, playlist files,
 // playable files, an audio CD's tracks) and the drive list. A file is classified by
-// its extension alone: listing never opens a file.
+// its extension alone: listing opens only cue sheets, large FLAC and WavPack files
+// (which may hold a sheet), and the images a sheet cuts for their lengths.
 #include <shlobj.h>
 
 #include <cstdio>
@@ -8,13 +9,16 @@
 #include <cwchar>
 #include <initializer_list>
 #include <new>
+#include <vector>
 
+#include "lists/image_tracks.h"
 #include "lists/list_panel.h"
 #include "lists/locked_ptr_list.h"
 #include "lists/system_names.h"
 #include "lists/text_util.h"
 #include "player/format_table.h"
 #include "player/player.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -159,12 +163,39 @@ RowZero insertFirstRow(ListPanel& panel) {
     return first.type == ListEntry::DriveListFromCd ? RowZero::CdRoot : RowZero::Folder;
 }
 
-// Sub-folders, then playlist files, then playable files, each group in the order of
-// the enumeration. Returns the next free row, or -1 when there was no memory to start.
+// A playable file's rows: an image that a sheet cuts gives its tracks, and itself only
+// where the settings keep it beside them. Returns the next free row.
+int insertPlayable(ListPanel& panel, int row, ListEntry* entry, const ImageSheets& sheets) {
+    std::vector<ListEntry*> tracks;
+    if (player && player->playsRanges()) {
+        tracks = sheets.tracksOf(*entry, [&] {
+            char path[MAX_PATH];
+            double seconds = 0;
+            if (joinPath(path, sizeof path, entry->dir, entry->name)) panel.lookUpLength(path, entry->format, &seconds);
+            return seconds;
+        });
+    }
+    if (tracks.empty() || (settings && settings->CS)) {
+        if (insertRow(panel.explorerView, row, entry, imageOf(entry->type), entry->shownName())) ++row;
+    } else {
+        delete entry;
+    }
+    for (ListEntry* track : tracks) {
+        char text[300];
+        imageTrackRowText(*track, text);
+        if (insertRow(panel.explorerView, row, track, ImagePlayable, text)) ++row;
+    }
+    return row;
+}
+
+// Sub-folders, then playlist files, then playable files (an image cut by a cue sheet as
+// its tracks), each group in the order of the enumeration. Returns the next free row, or
+// -1 when there was no memory to start.
 int insertFolderItems(ListPanel& panel, int row) {
     LockedPtrList* folders = new (std::nothrow) LockedPtrList();
     LockedPtrList* playlists = new (std::nothrow) LockedPtrList();
     LockedPtrList* playables = new (std::nothrow) LockedPtrList();
+    ImageSheets sheets;
     if (folders && playlists && playables) {
         ExtensionTypes types;
         WIN32_FIND_DATAW found;
@@ -191,9 +222,15 @@ int insertFolderItems(ListPanel& panel, int row) {
                     if (isPlaylistFile(names.shown)) {
                         entry = makeFoundEntry(ListEntry::PlaylistFile, panel.currentDir, names);
                         group = playlists;
+                    } else if (isCueSheetName(names.shown)) {
+                        char path[MAX_PATH];
+                        if (names.openable && joinPath(path, sizeof path, panel.currentDir, names.name))
+                            sheets.addSheetFile(path);
+                        continue;
                     } else if (types.isPlayable(panel, names.shown, &format)) {
                         entry = makeFoundEntry(ListEntry::AudioFile, panel.currentDir, names);
                         if (entry) entry->format = format;
+                        sheets.addListedFile(names.name, uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow);
                         group = playables;
                     } else {
                         continue;
@@ -208,10 +245,13 @@ int insertFolderItems(ListPanel& panel, int row) {
             } while (FindNextFileW(search, &found));
             FindClose(search);
         }
-        for (LockedPtrList* group : {folders, playlists, playables}) {
+        for (LockedPtrList* group : {folders, playlists}) {
             while (ListEntry* entry = static_cast<ListEntry*>(group->popFront())) {
                 if (insertRow(panel.explorerView, row, entry, imageOf(entry->type), entry->shownName())) ++row;
             }
+        }
+        while (ListEntry* entry = static_cast<ListEntry*>(playables->popFront())) {
+            row = insertPlayable(panel, row, entry, sheets);
         }
     }
     const bool started = folders && playlists && playables;

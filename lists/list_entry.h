@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "player/track_range.h"
+
 struct ListEntry {
     // Each type carries exactly one group bit.
     enum Group : int32_t {
@@ -23,6 +25,8 @@ struct ListEntry {
         Folder = 32,
         ParentFolder = 33,
         AudioFile = 64,
+        // A track of an image, cut by a cue sheet: dir and name are the image's.
+        ImageTrack = 65,
         CdTrack = 69,
         PlaylistFile = 128,
     };
@@ -46,6 +50,8 @@ struct ListEntry {
     // 1 when the name has characters the code page lacks and no short name stands in:
     // the entry is shown, never opened.
     uint8_t unopenable;
+    // An ImageTrack's place in its image and the sheet's texts.
+    TrackRange range;
 
     bool inGroup(Group group) const { return (type & group) != 0; }
     const char* shownName() const { return displayName[0] ? displayName : name; }

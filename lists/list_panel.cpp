@@ -93,6 +93,7 @@ void setClassCursor(LPCSTR cursor) {
 ListPanel::ListPanel() {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     playingIndex = -1;
+    playingStart = kWholeFile;
     dragRow = -1;
     player = nullptr;
     setBaseListProc(ListPanel::ExplorerList, nullptr);
@@ -209,19 +210,29 @@ void ListPanel::fitNameColumn(int list) {
     ListView_SetColumnWidth(view, 0, width);
 }
 
+namespace {
+
+// The tracks of one image share its name: the start tells them apart.
+uint64_t startOf(const ListEntry& entry) {
+    return entry.type == ListEntry::ImageTrack ? entry.range.startFrame : kWholeFile;
+}
+
+}  // namespace
+
 bool ListPanel::isPlayingRow(int list, int row) {
     if (list == ExplorerList) {
         if (playingList != ExplorerList || std::strcmp(playingDir, currentDir) != 0) return false;
         const ListEntry* entry = entryAt(explorerView, row);
         // A name that cannot be opened may read like the playing one's.
-        if (!entry || entry->unopenable || std::strcmp(entry->name, playingName) != 0) return false;
+        if (!entry || entry->unopenable || std::strcmp(entry->name, playingName) != 0 || startOf(*entry) != playingStart)
+            return false;
         playingIndex = row;
         return true;
     }
     if (list == PlayList) {
         if (row != playingIndex || playingList != PlayList) return false;
         const ListEntry* entry = entryAt(playlistView, row);
-        return entry && std::strcmp(entry->name, playingName) == 0;
+        return entry && std::strcmp(entry->name, playingName) == 0 && startOf(*entry) == playingStart;
     }
     return false;
 }

@@ -154,6 +154,8 @@ public:
     char playingDir[260];
     // For a CD track its track name.
     char playingName[260];
+    // Where the playing track starts in its image; kWholeFile for a song of its own.
+    uint64_t playingStart;
     // The list a mouse button was last pressed in: 1, 2, or 0 none yet.
     int32_t focusList;
     // The explorer list's folder as the system reports it after entering it, by its
@@ -188,6 +190,8 @@ private:
     // Plays a song of a list row and, when it started, records it as playing and builds
     // the order; otherwise the playing state is reset. True when it plays.
     bool startSong(const ListEntry& song, FileInfoBlock* block, HWND notify, int list, int row);
+    // Records the song that started as the playing one.
+    void markPlaying(int list, int row, const char* dir, const char* name, int32_t type, const TrackRange& range);
     // A CD track or playable file of a row, as a double click plays it.
     bool playRow(int list, int row);
     // The first slot of the order that holds the playing row, or 0.
@@ -212,7 +216,12 @@ private:
     // a backslash is followed by one of its names on disk (in any case, as the file
     // system matches names), the name as the disk spells it. False, with no row made,
     // when there is none or no entry can be made: the caller stops there.
-    bool addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds);
+    // With a range, the row is that track of the image.
+    bool addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds,
+                      const TrackRange* range = nullptr);
+    // The tracks of a dropped cue sheet (name as the path spells it), from the images
+    // beside it.
+    void addSheetTracks(const char* path, const char* name);
     // The playing row's bookkeeping for a row that left the playlist: the song plays
     // on, and only its mark goes with its row.
     void forgetPlaylistRow(int row);

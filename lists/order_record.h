@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "player/track_range.h"
+
 struct OrderRecord {
     // Row of the song in the playing list.
     int32_t index;
@@ -15,7 +17,8 @@ struct OrderRecord {
     char name[260];
     // What the status texts show for the song.
     char displayName[260];
-    // The row's entry type (ListEntry::AudioFile or ListEntry::CdTrack): the slot's kind.
+    // The row's entry type (ListEntry::AudioFile, ImageTrack or CdTrack): the slot's kind.
     // A track index cannot tell them apart, since the first track of a disc is 0.
     int32_t type;
+    TrackRange range;
 };

@@ -25,6 +25,16 @@ void ListPanel::clearPlayingState() {
     playingIndex = -1;
     playingDir[0] = '\0';
     playingName[0] = '\0';
+    playingStart = kWholeFile;
+}
+
+void ListPanel::markPlaying(int list, int row, const char* dir, const char* name, int32_t type,
+                            const TrackRange& range) {
+    playingList = list;
+    playingIndex = row;
+    copyText(playingDir, dir);
+    copyText(playingName, name);
+    playingStart = type == ListEntry::ImageTrack ? range.startFrame : kWholeFile;
 }
 
 bool ListPanel::playRow(int list, int row) {
@@ -119,11 +129,9 @@ void ListPanel::startOrderSlot(int list, int k) {
             return;
         }
     }
-    if (player && player->play(s.displayName, &block, viewOf(list)) == 0) {
-        playingList = list;
-        playingIndex = s.index;
-        copyText(playingDir, s.dir);
-        copyText(playingName, s.name);
+    const TrackRange* range = s.type == ListEntry::ImageTrack ? &s.range : nullptr;
+    if (player && player->play(s.displayName, &block, viewOf(list), range) == 0) {
+        markPlaying(list, s.index, s.dir, s.name, s.type, s.range);
     }
 }
 
@@ -180,10 +188,11 @@ void ListPanel::queueSongAtEnd() {
         player->cancelQueued();
         return;
     }
-    if (player->isQueued(path)) return;
+    const TrackRange* range = order[k].type == ListEntry::ImageTrack ? &order[k].range : nullptr;
+    if (player->isQueued(path, range)) return;
     FileInfoBlock block = {};
     if (fillFileInfo(path, &block)) {
-        player->queueNext(block);
+        player->queueNext(block, range);
     } else {
         player->cancelQueued();
     }

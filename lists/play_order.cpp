@@ -30,6 +30,7 @@ void fillRecord(OrderRecord& record, int row, const ListEntry& entry) {
     copyText(record.name, entry.name);
     copyText(record.displayName, entry.shownName());
     record.type = entry.type;
+    record.range = entry.range;
 }
 
 // The position of the last record of the row, or 0 when there is none.

@@ -1,13 +1,41 @@
 // Editing the playlist: songs come from the explorer list, from files dropped on the
-// main window and from the command line; they leave one by one or all at once; a row
+// main window (a cue sheet gives its tracks) and from the command line; they leave one by one or all at once; a row
 // plays on a double click or Enter, and a click shows its name for a second.
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "lists/image_tracks.h"
 #include "lists/list_panel.h"
 #include "lists/playlist_rows.h"
 #include "lists/text_util.h"
 #include "player/format_table.h"
+
+void ListPanel::addSheetTracks(const char* path, const char* name) {
+    formats::CueSheet sheet;
+    const ptrdiff_t at = name ? findLastComponent(path, name) : -1;
+    if (at < 0 || !readCueSheetFile(path, sheet)) return;
+    // The images beside the sheet, as its FILE lines name them.
+    char folder[MAX_PATH];
+    formats::cp932CopyCut(folder, sizeof folder, path, size_t(at));
+    for (size_t file = 0; file < sheet.files.size(); ++file) {
+        char imageName[260], image[MAX_PATH];
+        sheetFileName(sheet, file, imageName);
+        FoundItem found;
+        int32_t format = 0;
+        FileInfoBlock block;
+        const int n = std::snprintf(image, sizeof image, "%s%s", folder, imageName);
+        if (n < 0 || size_t(n) >= sizeof image || !findItem(image, found) || found.isFolder() ||
+            !probeFile(image, &format, &block, found.shown))
+            continue;
+        for (const formats::CueTrack& track : sheet.tracks) {
+            if (track.file != file) continue;
+            const TrackRange range = trackRangeOf(sheet, track);
+            if (!addFoundFile(image, found, format, block.length, &range)) return;
+        }
+    }
+    fitNameColumn(PlayList);
+}
 
 void ListPanel::addDroppedFile(HWND mainWnd, const char* path, bool last) {
     if (!mainWnd || !path) return;
@@ -19,6 +47,8 @@ void ListPanel::addDroppedFile(HWND mainWnd, const char* path, bool last) {
         double seconds = 0;
         if (probeFoundFile(path, found, &format, &seconds)) {
             if (addFoundFile(path, found, format, seconds)) fitNameColumn(PlayList);
+        } else if (isCueSheetName(found.shown) && player && player->playsRanges()) {
+            addSheetTracks(path, nameInPath(path, found));
         } else if (last && isPlaylistFile(found.shown)) {
             if (playlistPlaying()) resetPlaying();
             readPlaylistFile(path, nameInPath(path, found));
@@ -52,6 +82,9 @@ void ListPanel::addExplorerEntry(HWND mainWnd, int row) {
             char shown[260];
             if (source.type == ListEntry::CdTrack) {
                 copyText(shown, text);
+            } else if (source.type == ListEntry::ImageTrack) {
+                // A title is no file name: a dot in it is kept.
+                copyText(shown, source.shownName());
             } else {
                 displayTextOf(shown, source.shownName());
                 if (!entry->lengthKnown) {

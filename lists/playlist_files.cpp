@@ -41,6 +41,26 @@ private:
     bool told_ = false;
 };
 
+formats::M3uTrack m3uTrackOf(const TrackRange& range) {
+    formats::M3uTrack track;
+    track.present = true;
+    track.number = range.number;
+    track.start = range.startFrame;
+    track.end = range.endFrame;
+    track.title = range.title;
+    track.performer = range.performer;
+    return track;
+}
+
+void trackRangeOf(const formats::M3uTrack& track, TrackRange& out) {
+    out = {};
+    out.number = track.number;
+    out.startFrame = track.start;
+    out.endFrame = track.end;
+    formats::cp932CopyCut(out.title, sizeof out.title, track.title.data(), track.title.size());
+    formats::cp932CopyCut(out.performer, sizeof out.performer, track.performer.data(), track.performer.size());
+}
+
 }  // namespace
 
 void ListPanel::readPlaylistFile(const char* path, const char* name) {
@@ -63,7 +83,8 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
     char text[formats::m3uPathCapacity];
     FolderLookup lookup;
     ProgressClock clock(readProgressDelayMs);
-    while (reader.nextEntry(text)) {
+    formats::M3uTrack track;
+    while (reader.nextEntry(text, &track)) {
         if (readProgress && clock.due()) readProgress(playlistCount, false);
         char entryPath[formats::m3uPathCapacity];
         if (!formats::m3uEntryPath(folder, text, entryPath)) continue;
@@ -74,7 +95,11 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
         if (!probeFoundFile(entryPath, found, &format, &seconds)) continue;
         // A short name counts as the name on disk: the lists this program writes use it
         // for names the code page cannot hold.
-        if (!addFoundFile(entryPath, found, format, seconds)) break;
+        // Without a library that cuts streams, a track's image is read as itself.
+        TrackRange range;
+        const bool isTrack = track.present && player && player->playsRanges();
+        if (isTrack) trackRangeOf(track, range);
+        if (!addFoundFile(entryPath, found, format, seconds, isTrack ? &range : nullptr)) break;
     }
     if (readProgress && clock.told()) readProgress(playlistCount, true);
     fitNameColumn(PlayList);
@@ -89,6 +114,7 @@ void ListPanel::writePlaylistFile(const char* path) {
     for (int row = 0;; ++row) {
         const ListEntry* entry = entryAt(playlistView, row);
         if (!entry) break;
+        if (entry->type == ListEntry::ImageTrack) formats::appendM3uTrack(text, m3uTrackOf(entry->range));
         // The path the row opens, which may be made of short names: such a list opens on
         // this machine, not necessarily on another.
         formats::appendM3uEntry(text, int32_t(entry->seconds), entry->dir, entry->name, entry->shownName());

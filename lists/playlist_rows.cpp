@@ -8,19 +8,12 @@
 #include <new>
 
 #include "formats/cp932.h"
+#include "lists/image_tracks.h"
 #include "lists/list_panel.h"
+#include "lists/system_names.h"
 #include "lists/text_util.h"
 
 namespace {
-
-// Whether two code page texts name the same file: the file system compares names by
-// their UTF-16 letters without regard to case (a and A, ａ and Ａ, α and Α).
-bool sameFileName(const char* a, size_t aLength, const char* b, size_t bLength) {
-    wchar_t wideA[MAX_PATH], wideB[MAX_PATH];
-    const int nA = MultiByteToWideChar(CP_ACP, 0, a, int(aLength), wideA, MAX_PATH);
-    const int nB = MultiByteToWideChar(CP_ACP, 0, b, int(bLength), wideB, MAX_PATH);
-    return nA > 0 && nB > 0 && CompareStringOrdinal(wideA, nA, wideB, nB, TRUE) == CSTR_EQUAL;
-}
 
 size_t nextCharacter(const char* text, size_t i, size_t length) {
     return i + (formats::isCp932LeadByte(uint8_t(text[i])) && i + 1 < length ? 2 : 1);
@@ -107,7 +100,8 @@ const char* nameInPath(const char* path, const FoundItem& found) {
     return nullptr;
 }
 
-bool ListPanel::addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds) {
+bool ListPanel::addFoundFile(const char* path, const FoundItem& found, int32_t format, double seconds,
+                             const TrackRange* range) {
     const char* foundName = nameInPath(path, found);
     if (!foundName) return false;
     const ptrdiff_t at = findLastComponent(path, foundName);
@@ -125,6 +119,11 @@ bool ListPanel::addFoundFile(const char* path, const FoundItem& found, int32_t f
     copyText(entry->name, foundName);
     copyText(entry->displayName, found.shown);
     char text[260];
-    displayTextOf(text, entry->displayName);
+    if (range) {
+        makeImageTrack(*entry, *range, seconds);
+        copyText(text, entry->displayName);
+    } else {
+        displayTextOf(text, entry->displayName);
+    }
     return appendPlaylistRow(entry, text, ImagePlayable);
 }

@@ -125,3 +125,10 @@ void shownPath(const char* path, char (&out)[260]) {
     }
     toCodePage(longPath, out, sizeof out);
 }
+
+bool sameFileName(const char* a, size_t aLength, const char* b, size_t bLength) {
+    wchar_t wideA[MAX_PATH], wideB[MAX_PATH];
+    const int nA = MultiByteToWideChar(CP_ACP, 0, a, int(aLength), wideA, MAX_PATH);
+    const int nB = MultiByteToWideChar(CP_ACP, 0, b, int(bLength), wideB, MAX_PATH);
+    return nA > 0 && nB > 0 && CompareStringOrdinal(wideA, nA, wideB, nB, TRUE) == CSTR_EQUAL;
+}

@@ -14,6 +14,9 @@
 // True when the text reads back as the same wide text and was not cut: it then names
 // the same file.
 bool toCodePage(const wchar_t* wide, char* out, size_t capacity);
+// Whether two code page texts name the same file: the file system compares names by
+// their UTF-16 letters without regard to case (a and A, ａ and Ａ, α and Α).
+bool sameFileName(const char* a, size_t aLength, const char* b, size_t bLength);
 // A code page text as the wide calls take it; false (out empty) when it does not fit.
 bool toWide(const char* text, wchar_t* out, size_t capacity);
 

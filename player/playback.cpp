@@ -3,12 +3,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/main_window.h"
 #include "engine/include/bass.h"
 #include "engine/include/basscd.h"
 #include "formats/cp932.h"
+#include "formats/cue_sheet.h"
 #include "player/all_bits.h"
 #include "platform/status.h"
 #include "player/library_channel.h"
@@ -42,27 +44,38 @@ bool usesLibrary(uint8_t engine) { return engine == Player::kEngineStream || eng
 
 uint32_t storedChannelType(uint32_t code) { return (code & kTypeWaveBit) ? kTypeWaveBit : code; }
 
-int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindow) {
+int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindow, const TrackRange* range) {
     if (!displayName || !block || !notifyWindow) return kTrackNotStarted;
+    if (range && !setRange) return kTrackNotStarted;
     if (channelType != 0) stop();
     seeking = false;
     formats::cp932CopyCut(this->displayName, sizeof this->displayName, displayName, std::strlen(displayName));
     this->notifyWindow = notifyWindow;
     nowPlaying.tags = {};
     readTags(tagLibrary, block, &nowPlaying.tags);
+    if (range) {
+        // The sheet names the track; the image's own tags name the album.
+        TagRecord& tags = nowPlaying.tags;
+        formats::cp932CopyCut(tags.title, sizeof tags.title, range->title, std::strlen(range->title));
+        if (range->performer[0])
+            formats::cp932CopyCut(tags.artist, sizeof tags.artist, range->performer, std::strlen(range->performer));
+        std::snprintf(tags.track, sizeof tags.track, "%u", unsigned(range->number));
+    }
 
     int result;
-    if (takeQueued(*block)) {
+    if (takeQueued(*block, range)) {
         result = 0;
+    } else if (range) {
+        result = openLibraryChannel(*block, range);
     } else if (block->fileFormat == kFileFormatCdTrack) {
         result = openCdTrack(*block);
     } else if (block->fileFormat == kFileFormatMidi) {
         // The system's synthesiser first; where no MIDI output can be opened, a plug-in of
         // the library renders the file as a stream.
         result = openMidiSequencer(*block, notifyWindow);
-        if (result != 0) result = openLibraryChannel(*block);
+        if (result != 0) result = openLibraryChannel(*block, nullptr);
     } else {
-        result = openLibraryChannel(*block);
+        result = openLibraryChannel(*block, nullptr);
     }
     if (result != 0) {
         showStopped();
@@ -117,12 +130,23 @@ int Player::openMidiSequencer(FileInfoBlock& block, HWND notifyWindow) {
     return 0;
 }
 
-int Player::openLibraryChannel(FileInfoBlock& block) {
+bool Player::cutToRange(uint32_t handle, const BASS_CHANNELINFO& info, const TrackRange& range) {
+    const QWORD frameBytes = QWORD(info.chans) * 2;
+    const QWORD start = formats::cueFramesToSamples(range.startFrame, info.freq) * frameBytes;
+    const QWORD end = range.endFrame == formats::cueOpenEnd
+                          ? kAllBits<QWORD>
+                          : formats::cueFramesToSamples(range.endFrame, info.freq) * frameBytes;
+    return setRange && setRange(handle, start, end) != FALSE;
+}
+
+int Player::openLibraryChannel(FileInfoBlock& block, const TrackRange* range) {
     const LibraryEngine* kind;
     const DWORD handle = createLibraryChannel(block.path, &kind);
     if (!handle) return kTrackNotStarted;
     BASS_CHANNELINFO info;
-    if (!BASS_ChannelGetInfo(handle, &info) || !startChannel(handle, block)) {
+    // A track is a range of a stream: a module has no tracks to cut.
+    if (!BASS_ChannelGetInfo(handle, &info) || (range && (kind->engine != kEngineStream || !cutToRange(handle, info, *range))) ||
+        !startChannel(handle, block)) {
         kind->release(handle);
         return kTrackNotStarted;
     }

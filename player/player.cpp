@@ -52,7 +52,8 @@ Player::Player()
       displayName(),
       notifyWindow(nullptr),
       queued(),
-      playAfter(nullptr) {
+      playAfter(nullptr),
+      setRange(nullptr) {
     lastPositionMs = 0;
     midiViaPlugin = false;
     seeking = false;

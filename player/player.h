@@ -17,6 +17,7 @@
 #include "player/now_playing_panel.h"
 #include "player/tag_library.h"
 #include "player/tag_record.h"
+#include "player/track_range.h"
 
 // How the Player tells its owner what happened to the loaded track.
 struct PlayerEvents {
@@ -40,7 +41,11 @@ struct QueuedSong {
     uint32_t channelType;
     double length;
     char path[512];
+    uint64_t rangeStart;  // where its track starts in the image; kWholeFile for none
 };
+
+constexpr uint64_t kWholeFile = UINT64_MAX;
+inline uint64_t rangeStartOf(const TrackRange* range) { return range ? range->startFrame : kWholeFile; }
 
 class Player {
 public:
@@ -62,7 +67,12 @@ public:
     // 0 when the track plays, 13 otherwise (the player is then stopped). The display
     // name is what the status texts show; the notify window receives the MCI
     // sequencer's end of a MIDI track.
-    int play(const char* displayName, FileInfoBlock* block, HWND notifyWindow);
+    // A range plays only that track of its image, as a song of its own; the library
+    // must cut streams (playsRanges).
+    int play(const char* displayName, FileInfoBlock* block, HWND notifyWindow, const TrackRange* range = nullptr);
+    // Whether the audio library cuts streams to a range: an older one does not, and
+    // images are then offered whole.
+    bool playsRanges() const { return setRange != nullptr; }
     // Stops and frees the track and tells the owner (events.stopped).
     void stop();
     void pause();
@@ -88,10 +98,12 @@ public:
     // on the sample after the loaded track's last; play() with the same path then takes
     // it over. False when it cannot follow that way (another rate or channel count, a CD
     // track, MIDI through the sequencer, an audio library without the call): the track
-    // change is then made as always. A song already named stays queued.
-    bool queueNext(const FileInfoBlock& block);
-    // Whether the song of path was named last (queued or found unable to follow).
-    bool isQueued(const char* path) const;
+    // change is then made as always. A song already named stays queued. With a range,
+    // the song is that track of its image: the next track of the same image follows
+    // without a gap too.
+    bool queueNext(const FileInfoBlock& block, const TrackRange* range = nullptr);
+    // Whether the song of path (and range) was named last (queued or found unable to follow).
+    bool isQueued(const char* path, const TrackRange* range = nullptr) const;
     void cancelQueued();
     void onSequencerNotify(WPARAM code, LPARAM device);
     bool isPaused() const { return nowPlaying.state == 2; }
@@ -131,13 +143,16 @@ public:
     HWND notifyWindow;
     QueuedSong queued;
     BASS_CHANNELPLAYAFTER_PROC* playAfter;  // null: the audio library cannot queue
+    BASS_CHANNELSETRANGE_PROC* setRange;    // null: the audio library cannot cut streams
 
 private:
     void findMixerVolume();
     void setMixerVolume(int position);
     int openCdTrack(FileInfoBlock& block);
     int openMidiSequencer(FileInfoBlock& block, HWND notifyWindow);
-    int openLibraryChannel(FileInfoBlock& block);
+    int openLibraryChannel(FileInfoBlock& block, const TrackRange* range);
+    // Cuts a created stream to the range; false when it cannot be.
+    bool cutToRange(uint32_t handle, const BASS_CHANNELINFO& info, const TrackRange& range);
     // Starts a created channel: the length into the block, the end sync, the play.
     bool startChannel(uint32_t handle, FileInfoBlock& block);
     static double lengthOf(uint32_t handle);
@@ -145,8 +160,8 @@ private:
     void findQueueing();
     // In the last seconds of a playing track: asks the owner for the next song.
     void offerQueue(double position);
-    // The queued song becomes the loaded track when block names it; otherwise it goes.
-    bool takeQueued(FileInfoBlock& block);
+    // The queued song becomes the loaded track when block and range name it; otherwise it goes.
+    bool takeQueued(FileInfoBlock& block, const TrackRange* range);
     // The shared first step of stop and releaseFinished; the stopped state follows.
     void freeTrack(bool stopFirst);
     void showStopped();

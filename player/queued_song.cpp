@@ -23,6 +23,9 @@ void Player::findQueueing() {
     playAfter = library ? reinterpret_cast<BASS_CHANNELPLAYAFTER_PROC*>(
                               reinterpret_cast<void*>(GetProcAddress(library, "BASS_ChannelPlayAfter")))
                         : nullptr;
+    setRange = library ? reinterpret_cast<BASS_CHANNELSETRANGE_PROC*>(
+                             reinterpret_cast<void*>(GetProcAddress(library, "BASS_ChannelSetRange")))
+                       : nullptr;
 }
 
 void Player::offerQueue(double position) {
@@ -32,21 +35,25 @@ void Player::offerQueue(double position) {
     events.nearEnd(events.owner);
 }
 
-bool Player::isQueued(const char* path) const { return path && queued.path[0] && std::strcmp(queued.path, path) == 0; }
+bool Player::isQueued(const char* path, const TrackRange* range) const {
+    return path && queued.path[0] && std::strcmp(queued.path, path) == 0 && queued.rangeStart == rangeStartOf(range);
+}
 
-bool Player::queueNext(const FileInfoBlock& block) {
-    if (isQueued(block.path)) return queued.channel != 0;
+bool Player::queueNext(const FileInfoBlock& block, const TrackRange* range) {
+    if (isQueued(block.path, range)) return queued.channel != 0;
     cancelQueued();
     // A song that cannot follow is remembered too, so it is not opened again and again.
     formats::cp932CopyCut(queued.path, sizeof queued.path, block.path, strnlen(block.path, sizeof block.path));
+    queued.rangeStart = rangeStartOf(range);
     if (!playAfter || !usesLibrary(engine) || block.fileFormat == kFileFormatCdTrack ||
-        (block.fileFormat == kFileFormatMidi && !midiViaPlugin))
+        (block.fileFormat == kFileFormatMidi && !midiViaPlugin) || (range && !setRange))
         return false;
     const LibraryEngine* kind;
     const DWORD handle = createLibraryChannel(block.path, &kind);
     if (!handle) return false;
     BASS_CHANNELINFO info;
-    const uint32_t sync = BASS_ChannelGetInfo(handle, &info) ? setEndSync(handle) : 0;
+    const bool cut = BASS_ChannelGetInfo(handle, &info) && (!range || cutToRange(handle, info, *range));
+    const uint32_t sync = cut ? setEndSync(handle) : 0;
     // Another rate or channel count: the output is opened anew at the track's end.
     if (!sync || !playAfter(handle, channel)) {
         kind->release(handle);
@@ -69,8 +76,8 @@ void Player::cancelQueued() {
     queued = {};
 }
 
-bool Player::takeQueued(FileInfoBlock& block) {
-    if (!queued.channel || block.fileFormat == kFileFormatCdTrack || std::strcmp(queued.path, block.path) != 0) {
+bool Player::takeQueued(FileInfoBlock& block, const TrackRange* range) {
+    if (!queued.channel || block.fileFormat == kFileFormatCdTrack || !isQueued(block.path, range)) {
         cancelQueued();
         return false;
     }

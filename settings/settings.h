@@ -70,6 +70,7 @@ public:
     // Tags after the forty, written only when they are not at their default.
     int8_t GP;    // 1 plays the next song without a gap
     char OD[32];  // the output device by its name; empty for the system's default
+    int8_t CS;    // 1 lists an image cut by a cue sheet beside its tracks, not only as them
 
 private:
     void setDefaults();

@@ -172,6 +172,11 @@ typedef BOOL (WINAPI BASS_CHANNELPLAYAFTER_PROC)(DWORD handle, DWORD previous);
  * output volume. */
 BOOL WINAPI BASS_ChannelSetGain(DWORD handle, float gain);
 typedef BOOL (WINAPI BASS_CHANNELSETGAIN_PROC)(DWORD handle, float gain);
+/* Cuts a stream down to the bytes [start, end) of it (end all bits set: to its end), from
+ * then on its length, positions and end: an image's track plays as a file of its own.
+ * A stream is cut once (BASS_ERROR_ALREADY after); the range plays from its start. */
+BOOL WINAPI BASS_ChannelSetRange(DWORD handle, QWORD start, QWORD end);
+typedef BOOL (WINAPI BASS_CHANNELSETRANGE_PROC)(DWORD handle, QWORD start, QWORD end);
 
 /* Decoding channels only: up to length bytes of samples; all bits set at the end. */
 DWORD WINAPI BASS_ChannelGetData(DWORD handle, void *buffer, DWORD length);

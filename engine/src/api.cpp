@@ -169,6 +169,10 @@ BOOL WINAPI BASS_ChannelSetPosition(DWORD handle, QWORD pos) {
     return guarded<BOOL>(FALSE, [&] { return Engine::instance().setPosition(handle, pos); });
 }
 
+BOOL WINAPI BASS_ChannelSetRange(DWORD handle, QWORD start, QWORD end) {
+    return guarded<BOOL>(FALSE, [&] { return Engine::instance().setRange(handle, start, end); });
+}
+
 HSYNC WINAPI BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD, SYNCPROC* proc, DWORD user) {
     return guarded<HSYNC>(0, [&] { return Engine::instance().setSync(handle, type, proc, user); });
 }

@@ -55,6 +55,7 @@ struct Channel {
     std::unique_ptr<Decoder> decoder;
     FormatConverter converter;
     uint64_t decodedFrames = 0;  // decoder frames taken so far
+    bool ranged = false;         // the decoder was cut down to a range
 
     // The rest belongs to the engine's mutex.
     PlayState state = PlayState::stopped;

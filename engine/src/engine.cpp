@@ -5,6 +5,7 @@
 #include "formats/sample_limits.h"
 #include "src/all_bits.h"
 #include "src/error.h"
+#include "src/range_decoder.h"
 
 namespace engine {
 
@@ -306,6 +307,34 @@ bool Engine::setPosition(DWORD handle, QWORD bytes) {
         return fail(BASS_ERROR_POSITION, false);
     std::lock_guard<std::mutex> decodeLock(channel->decodeMutex);
     if (!seekChannel(*channel, frame)) return fail(BASS_ERROR_POSITION, false);
+    setError(BASS_OK);
+    return true;
+}
+
+bool Engine::setRange(DWORD handle, QWORD start, QWORD end) {
+    std::shared_ptr<Channel> channel;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        channel = find(handle);
+        if (!channel || channel->music) return fail(BASS_ERROR_HANDLE, false);
+    }
+    const uint64_t first = start / channel->frameBytes();
+    uint64_t last = end == kAllBits<QWORD> ? kUnknownLength : end / channel->frameBytes();
+    const uint64_t frames = channel->info.frames;
+    if (frames != kUnknownLength && (last == kUnknownLength || last > frames)) last = frames;
+    if (first >= last || (frames != kUnknownLength && first >= frames)) return fail(BASS_ERROR_POSITION, false);
+    std::lock_guard<std::mutex> decodeLock(channel->decodeMutex);
+    if (!channel->decoder) return fail(BASS_ERROR_HANDLE, false);
+    if (channel->ranged) return fail(BASS_ERROR_ALREADY, false);
+    auto range = std::make_unique<RangeDecoder>(std::move(channel->decoder), first, last);
+    const uint64_t length = range->info().frames;
+    channel->decoder = std::move(range);
+    channel->ranged = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        channel->info.frames = length;
+    }
+    if (!seekChannel(*channel, 0)) return fail(BASS_ERROR_POSITION, false);
     setError(BASS_OK);
     return true;
 }

@@ -56,6 +56,7 @@ public:
     QWORD secondsToBytes(DWORD handle, float seconds);
     QWORD position(DWORD handle);
     bool setPosition(DWORD handle, QWORD bytes);
+    bool setRange(DWORD handle, QWORD start, QWORD end);
     HSYNC setSync(DWORD handle, DWORD type, SYNCPROC* proc, DWORD user);
     bool removeSync(DWORD handle, HSYNC sync);
     bool play(DWORD handle, bool restart);

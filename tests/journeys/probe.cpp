@@ -89,6 +89,14 @@ int printWindow() {
         GetWindowRect(panel, &r);
         MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
         printPlace("figure", {r.left, r.top + l.stripTop, r.right, r.top + l.stripTop + l.spriteHeight});
+        // The value lines under "[Music Name]" and "[Track Time]": lines 1 and 9, after 0
+        // and 4 group gaps.
+        const auto valueLine = [&](const char* name, int line, int gaps) {
+            const int top = r.top + l.panelTextY + line * l.panelLineHeight + gaps * l.panelGroupGap;
+            printPlace(name, {r.left + l.panelTextX, top, r.right, top + l.panelLineHeight});
+        };
+        valueLine("songtitle", 1, 0);
+        valueLine("songlength", 9, 4);
     }
     return 0;
 }

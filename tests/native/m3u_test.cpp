@@ -149,3 +149,80 @@ TEST(M3uWriter, WritesTheHeaderAndTwoLinesPerEntry) {
     EXPECT_EQ(readAll(text).paths,
               (Paths{"C:\\Music\\silence.wav", "D:\\" + hyou + "\\" + so + ".mp3", "E:\\root.mp3"}));
 }
+
+TEST(M3uTrack, AnImagesTrackReadsBackAsTheSameTrackAndOtherReadersFindTheImage) {
+    M3uTrack written;
+    written.present = true;
+    written.number = 12;
+    written.start = 123456;
+    written.end = 234567;
+    written.title = "\x83\x5C\x83\x8D\tpart";  // ソロ with a tab the line cannot keep
+    written.performer = "Band";
+    M3uTrack last = written;
+    last.number = 13;
+    last.start = 234567;
+    last.end = UINT64_MAX;
+    last.performer = "";
+    std::string text;
+    appendM3uHeader(text);
+    appendM3uTrack(text, written);
+    appendM3uEntry(text, 90, "C:\\music", "album.flac", "12 solo");
+    appendM3uTrack(text, last);
+    appendM3uEntry(text, 200, "C:\\music", "album.flac", "13 last");
+    appendM3uEntry(text, 5, "C:\\music", "plain.wav");
+    const std::string lines = "#QPTRACK:12,123456,234567,\x83\x5C\x83\x8D part\tBand\r\n#EXTINF:90,12 solo\r\n";
+    EXPECT_EQ(text.substr(9, lines.size()), lines);
+
+    // A reader that knows no tracks sees the image three times.
+    EXPECT_EQ(readAll(text).paths, (Paths{"C:\\music\\album.flac", "C:\\music\\album.flac", "C:\\music\\plain.wav"}));
+
+    MemorySource source(ByteView(text.data(), text.size()));
+    M3uReader reader(source);
+    ASSERT_TRUE(reader.readHeader());
+    char path[m3uPathCapacity];
+    M3uTrack read;
+    ASSERT_TRUE(reader.nextEntry(path, &read));
+    EXPECT_TRUE(read.present);
+    EXPECT_EQ(read.number, 12u);
+    EXPECT_EQ(read.start, 123456u);
+    EXPECT_EQ(read.end, 234567u);
+    EXPECT_EQ(read.title, "\x83\x5C\x83\x8D part");
+    EXPECT_EQ(read.performer, "Band");
+    ASSERT_TRUE(reader.nextEntry(path, &read));
+    EXPECT_TRUE(read.present);
+    EXPECT_EQ(read.end, UINT64_MAX);
+    EXPECT_EQ(read.performer, "");
+    ASSERT_TRUE(reader.nextEntry(path, &read));
+    EXPECT_FALSE(read.present);
+}
+
+TEST(M3uTrack, LinesThatAreNoTrackLinesAreNone) {
+    for (const char* piece : {"#QPTRACK:", "#QPTRACK:1,2", "#QPTRACK:1,5,5,t", "#QPTRACK:1,5,4,t",
+                              "#QPTRACK:x,1,,t", "#QPTRACK:1,99999999999999999999,,t", "#QPTRACK:4294967296,0,,t",
+                              "#qptrack:1,0,,t", " #QPTRACK:1,0,,t"}) {
+        SCOPED_TRACE(piece);
+        M3uTrack track;
+        EXPECT_FALSE(parseM3uTrack(piece, track));
+        EXPECT_FALSE(track.present);
+    }
+    // A track line not right before its entry belongs to none.
+    const std::string text = "#EXTM3U\r\n#QPTRACK:1,0,,t\r\n#comment\r\n#EXTINF:1,a\r\nC:\\a.wav\r\n";
+    MemorySource source(ByteView(text.data(), text.size()));
+    M3uReader reader(source);
+    ASSERT_TRUE(reader.readHeader());
+    char path[m3uPathCapacity];
+    M3uTrack read;
+    ASSERT_TRUE(reader.nextEntry(path, &read));
+    EXPECT_FALSE(read.present);
+}
+
+TEST(M3uTrack, ALongTitleIsCutToOnePieceOnACharacterBoundary) {
+    M3uTrack track;
+    track.number = 1;
+    for (int i = 0; i < 200; ++i) track.title += "\x83\x5C";
+    std::string text;
+    appendM3uTrack(text, track);
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_LE(text.size() - 2, m3uPieceLimit - 2);
+    EXPECT_EQ((text.size() - 2 - std::string("#QPTRACK:1,0,,").size()) % 2, 0u);
+}

@@ -88,6 +88,17 @@ int main() {
     report("leave it by its parent row", timeRounds(show(big), leaveBig));
     std::printf("listing: folder shown after leaving: %s\n", listPanel->currentDir);
 
+    // FLAC files may hold a cue sheet: the listing opens those large enough to be an
+    // album's image. These are small, as a folder of songs holds.
+    const std::string flacs = makeFolder(temp.path(), "flacs");
+    std::string streamInfo = std::string("fLaC\x80\0\0\x22", 8) + std::string(34, '\0');
+    streamInfo[8 + 10] = '\x0A';  // 44,100 Hz, stereo, 16 bits
+    streamInfo[8 + 11] = '\xC4';
+    streamInfo[8 + 12] = '\x42';
+    streamInfo[8 + 13] = '\xF0';
+    for (int i = 0; i < kFiles; ++i) makeFile(flacs + "\\" + std::to_string(100000 + i) + ".flac", streamInfo);
+    report("list a folder of 10,000 FLAC files", timeRounds(nothing, show(flacs)));
+
     // Every entry is looked up on disk and probed, its length read from the file.
     const std::string songs = makeFolder(temp.path(), "songs");
     std::string text = "#EXTM3U\r\n";

@@ -146,9 +146,11 @@ TEST(Settings, AddedTagsReadAsTheirDefaultsWhenAbsentAndAsWrittenOtherwise) {
     folder.write("quorelplayer.ini", pair("MP", "1"));
     Settings old(folder.path().c_str());
     EXPECT_EQ(old.GP, 1);
-    folder.write("quorelplayer.ini", pair("MP", "1") + pair("GP", "0"));
+    EXPECT_EQ(old.CS, 0);
+    folder.write("quorelplayer.ini", pair("MP", "1") + pair("GP", "0") + pair("CS", "1"));
     Settings added(folder.path().c_str());
     EXPECT_EQ(added.GP, 0);
+    EXPECT_EQ(added.CS, 1);
     EXPECT_EQ(added.MP, 1);
 }
 

@@ -20,7 +20,7 @@ TEST(EngineExports, EveryCallByItsPlainName) {
           "BASS_PluginLoad", "BASS_PluginFree", "BASS_PluginGetInfo", "BASS_StreamCreateFile", "BASS_StreamFree",
           "BASS_MusicLoad", "BASS_MusicFree", "BASS_StreamCreateSource", "BASS_ChannelGetInfo",
           "BASS_ChannelGetLength", "BASS_ChannelBytes2Seconds", "BASS_ChannelSeconds2Bytes",
-          "BASS_ChannelGetPosition", "BASS_ChannelSetPosition", "BASS_ChannelSetSync", "BASS_ChannelRemoveSync",
+          "BASS_ChannelGetPosition", "BASS_ChannelSetPosition", "BASS_ChannelSetRange", "BASS_ChannelSetSync", "BASS_ChannelRemoveSync",
           "BASS_ChannelPlay", "BASS_ChannelPause", "BASS_ChannelStop", "BASS_ChannelIsActive",
           "BASS_ChannelGetData", "BASS_ChannelPlayAfter", "BASS_ChannelSetGain"}},
         {"basscd.dll",
