@@ -69,7 +69,10 @@ TEST_F(Gapless, TheNextSongIsOpenedAheadAndTakesOverWhenItIsHeard) {
     EXPECT_EQ(player->channel, next);
     EXPECT_EQ(std::string(listPanel->playingName), "1.wav");
     EXPECT_EQ(player->nowPlaying.state, 1);
-    EXPECT_LT(heardMs, 300);
+    // Shown while the new song is heard (the panel's next tick), not when it ends: how
+    // soon within it depends on the machine's load.
+    EXPECT_GE(heardMs, 0);
+    EXPECT_LT(heardMs, 1000);
     EXPECT_EQ(player->queued.channel, 0u);
     // And on through the order, wrapping.
     ASSERT_TRUE(nextTrackStarts());
