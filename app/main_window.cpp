@@ -36,12 +36,10 @@ MainWindow::~MainWindow() {
         unregisterHotkeys(mainWnd);
         unregisterMediaKeys(mainWnd);
     }
-    releaseWallpaper();
     if (appIcon) {
         DestroyIcon(appIcon);
         appIcon = nullptr;
     }
-    releaseTextResources();
     if (instanceMutex) {
         CloseHandle(instanceMutex);
         instanceMutex = nullptr;
@@ -51,16 +49,9 @@ MainWindow::~MainWindow() {
 void MainWindow::measureWindow() {
     screenWidth = GetSystemMetrics(SM_CXSCREEN);
     screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    RECT client = {};
-    GetClientRect(mainWnd, &client);
-    clientWidth = client.right - client.left;
-    clientHeight = client.bottom - client.top;
+    screen.measure(mainWnd);
 }
 
 void MainWindow::computeLayout() {
-    computeLayoutFor(layout, settings->WS, clientWidth, clientHeight, settings->JA);
-}
-
-void MainWindow::chooseButtonImages() {
-    chooseButtonImagesFor(layout, settings->WS, clientHeight, settings->JA);
+    computeLayoutFor(layout, settings->WS, screen.clientWidth, screen.clientHeight, settings->JA);
 }

@@ -108,7 +108,9 @@ void onCommand(HWND window, WORD id) {
 
 LRESULT onNotify(HWND window, NMHDR* header) {
     if (header->code == NM_CUSTOMDRAW && (header->idFrom == kSeekBarId || header->idFrom == kVolumeBarId)) {
-        return drawTrackbarChannel(reinterpret_cast<NMCUSTOMDRAW*>(header));
+        if (!mainWindow) return CDRF_DODEFAULT;
+        return drawTrackbarChannel(reinterpret_cast<NMCUSTOMDRAW*>(header), mainWindow->screen, mainWindow->seekBar,
+                                   mainWindow->volumeBar);
     }
     if (!listPanel) return 0;
     const bool explorer = header->idFrom == UINT_PTR(kExplorerId);
@@ -116,7 +118,9 @@ LRESULT onNotify(HWND window, NMHDR* header) {
     if (!explorer && !playlist) return 0;
     switch (header->code) {
     case NM_CUSTOMDRAW:
-        return drawListItem(explorer ? kExplorerId : kPlaylistId, reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+        if (!mainWindow) return CDRF_DODEFAULT;
+        return drawListItem(explorer ? kExplorerId : kPlaylistId, reinterpret_cast<NMLVCUSTOMDRAW*>(header),
+                            mainWindow->screen);
     case LVN_BEGINDRAG: {
         NMLISTVIEW* drag = reinterpret_cast<NMLISTVIEW*>(header);
         const int accepted = explorer ? listPanel->beginExplorerDrag(window, drag)
@@ -139,7 +143,7 @@ LRESULT onNotify(HWND window, NMHDR* header) {
         return 0;
     case NM_CLICK:
         if (explorer) {
-            listPanel->showExplorerHint(window);
+            listPanel->showExplorerHint();
         } else {
             listPanel->showPlaylistFileText(window);
         }
@@ -260,7 +264,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         return 0;
     case WM_PAINT:
-        mainWindow->paint(window);
+        mainWindow->screen.paint(window);
         return 0;
     case WM_NOTIFY:
         return onNotify(window, reinterpret_cast<NMHDR*>(lParam));

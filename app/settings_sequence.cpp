@@ -30,16 +30,16 @@ void applyChanges(HWND mainWnd) {
     Settings& s = *settings;
     if (s.wallpaperChanged) {
         s.wallpaperChanged = 0;
-        mainWindow->releaseWallpaper();
-        mainWindow->loadWallpaper(GetModuleHandleA(nullptr));
+        mainWindow->screen.releaseWallpaper();
+        mainWindow->screen.loadWallpaper(GetModuleHandleA(nullptr));
         drawSprite();
     }
     if (s.mainFontChanged) {
         s.mainFontChanged = 0;
-        mainWindow->releaseButtonImages();
-        mainWindow->buildButtonImages(GetModuleHandleA(nullptr));
-        mainWindow->releaseTextResources();
-        mainWindow->createTextResources();
+        mainWindow->screen.releaseButtonImages();
+        mainWindow->screen.buildButtonImages(GetModuleHandleA(nullptr));
+        mainWindow->screen.releaseTextResources();
+        mainWindow->screen.createTextResources();
         if (listPanel) {
             listPanel->releaseListFont();
             listPanel->applyListFont();
@@ -47,8 +47,8 @@ void applyChanges(HWND mainWnd) {
     }
     if (s.outlineChanged) {
         s.outlineChanged = 0;
-        mainWindow->releaseButtonImages();
-        mainWindow->buildButtonImages(GetModuleHandleA(nullptr));
+        mainWindow->screen.releaseButtonImages();
+        mainWindow->screen.buildButtonImages(GetModuleHandleA(nullptr));
     }
     if (miniWindow) miniWindow->takeSettings();
     if (mixiBridge) mixiBridge->switchFeed(s.MI != 0);

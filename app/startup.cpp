@@ -104,15 +104,15 @@ int createChildWindows(HINSTANCE instance) {
     w.computeLayout();
     registerHotkeys(w.mainWnd);
     registerMediaKeys(w.mainWnd);
-    w.createTextResources();
-    w.createButtons(instance);
-    w.loadWallpaper(instance);
+    w.screen.createTextResources();
+    w.screen.createButtons(instance);
+    w.screen.loadWallpaper(instance);
     ShowWindow(w.ownerWnd, SW_HIDE);
 
     w.appIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 0, 0, 0));
     SetClassLongPtrA(w.mainWnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(w.appIcon));
 
-    return createTrackbars(instance) ? 0 : 1;
+    return createTrackbars(instance, w.screen, settings->VL, &w.seekBar, &w.volumeBar) ? 0 : 1;
 }
 
 void shutdownApplication(HINSTANCE instance) {
@@ -149,7 +149,7 @@ int runApplication(HINSTANCE instance, int showCommand) {
         shutdownApplication(instance);
         return 1;
     }
-    if (listPanel->createLists(mainWindow->mainWnd, instance, settings->LD) != 0) {
+    if (listPanel->createLists(mainWindow->mainWnd, instance, settings->LD, mainWindow->screen) != 0) {
         shutdownApplication(instance);
         return 1;
     }

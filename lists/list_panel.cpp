@@ -16,6 +16,7 @@
 #include "platform/entry_point.h"
 #include "platform/status.h"
 #include "player/player.h"
+#include "render/screen.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
 
@@ -78,11 +79,9 @@ int32_t readScrollBarWidth(HWND view) {
     return width;
 }
 
-void setClassCursor(LPCSTR cursor) {
+void setClassCursor(HWND mainWnd, LPCSTR cursor) {
     HCURSOR handle = LoadCursorA(nullptr, cursor);
-    if (mainWindow && mainWindow->mainWnd) {
-        SetClassLongPtrA(mainWindow->mainWnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(handle));
-    }
+    if (mainWnd) SetClassLongPtrA(mainWnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(handle));
     SetCursor(handle);
 }
 
@@ -117,8 +116,9 @@ ListPanel::~ListPanel() {
     }
 }
 
-int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDir) {
+int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDir, Screen& screenToUse) {
     if (!mainWnd || !instance || !startDir) return kNullArgument;
+    screen = &screenToUse;
     seedFromClock();
 
     if (!fileInfo.load(mainWindow->exeDir)) return kListsFailed;
@@ -143,7 +143,7 @@ int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDi
     player = new (std::nothrow) Player();
     if (!player) return kListsFailed;
     player->events = playerEvents();
-    if (player->startUp(mainWnd, instance, settings->OD) != 0) return kListsFailed;
+    if (player->startUp(mainWnd, instance, screenToUse, settings->OD) != 0) return kListsFailed;
 
     enterFolder(startDir);
     hideList(explorerView, true);
@@ -191,7 +191,7 @@ void ListPanel::releaseListFont() {
     }
 }
 
-void ListPanel::setBusy(bool on) { setClassCursor(on ? IDC_WAIT : IDC_ARROW); }
+void ListPanel::setBusy(bool on) { setClassCursor(screen ? screen->window : nullptr, on ? IDC_WAIT : IDC_ARROW); }
 
 void ListPanel::fitNameColumn(int list) {
     HWND view = viewOf(list);

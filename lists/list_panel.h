@@ -15,6 +15,8 @@
 #include "lists/system_names.h"
 #include "player/player.h"
 
+class Screen;
+
 class ListPanel {
 public:
     // Which list: the values of playingList and focusList.
@@ -29,7 +31,8 @@ public:
 
     // 0 on success, 2 on any failure (what was built stays for the destructor), 255 for
     // a null argument.
-    int createLists(HWND mainWnd, HINSTANCE instance, const char* startDir);
+    // The lists draw their backgrounds, hints and the title through screen.
+    int createLists(HWND mainWnd, HINSTANCE instance, const char* startDir, Screen& screen);
 
     void applyListFont();
     void releaseListFont();
@@ -61,7 +64,7 @@ public:
     // Navigation and activation of the explorer list.
     int enterFolder(const char* path);
     void activateExplorerEntry(HWND mainWnd);
-    void showExplorerHint(HWND mainWnd);
+    void showExplorerHint();
     void goToPlayingFolder();
     void clearExplorer();
 
@@ -131,6 +134,7 @@ public:
     // Deletes every row with its entry, from the first row on.
     static void emptyList(HWND view);
 
+    Screen* screen;
     HWND explorerView;
     HWND playlistView;
     HFONT listFont;
@@ -201,8 +205,8 @@ private:
     // on, and only its mark goes with its row.
     void forgetPlaylistRow(int row);
     // "File：" and the name of the selected row of view in the top band for a second.
-    void showHint(HWND mainWnd, HWND view);
-    void showEntryHint(HWND mainWnd, HWND view, const ListEntry& entry, const char* note);
+    void showHint(HWND view);
+    void showEntryHint(HWND view, const ListEntry& entry, const char* note);
     // An entry that cannot be opened is not acted on: its hint says why. True then.
     bool hintUnopenable(HWND view, const ListEntry& entry);
 };

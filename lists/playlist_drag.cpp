@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "app/layout.h"
-#include "app/main_window.h"
 #include "formats/cp932.h"
 #include "lists/list_panel.h"
+#include "render/screen.h"
 #include "platform/status.h"
 
 namespace {
@@ -124,7 +124,7 @@ void ListPanel::dropExplorerDrag(HWND mainWnd, int x, int y) {
     unmarkRow(explorerView, dragRow);
     // Strictly inside: a drop on the playlist's border is no drop on it.
     const bool onPlaylist = layout.playlistX < x && x < layout.panelBackX && layout.topBand < y &&
-                            y < mainWindow->clientHeight - layout.bottomBand;
+                            y < screen->clientHeight - layout.bottomBand;
     if (!onPlaylist) return;
     addExplorerEntry(mainWnd, dragRow);
     dragRow = -1;

@@ -159,5 +159,5 @@ void ListPanel::clearPlaylist(HWND mainWnd) {
 }
 
 void ListPanel::showPlaylistFileText(HWND mainWnd) {
-    if (mainWnd) showHint(mainWnd, playlistView);
+    if (mainWnd) showHint(playlistView);
 }

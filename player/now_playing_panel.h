@@ -12,6 +12,7 @@
 #include "player/now_playing.h"
 
 class Player;
+class Screen;
 
 // Posted by the audio library to the panel window at the end of a track; wParam is the
 // end sync's handle.
@@ -20,8 +21,8 @@ constexpr UINT kEndOfTrackMessage = WM_USER + 30;
 class NowPlayingPanel {
 public:
     // The window with its font and the figure; timer 2 (the figure's steps) runs until
-    // release. 12 when the window cannot be made.
-    int create(HWND mainWnd, HINSTANCE instance, Player* owner);
+    // release. 12 when the window cannot be made. The band texts go to screen.
+    int create(HWND mainWnd, HINSTANCE instance, Player* owner, Screen& screen);
     void release();
 
     // The four events: the display name is used by started and resumed, the block and
@@ -55,4 +56,5 @@ private:
 
     Player* owner_ = nullptr;
     bool outputLost_ = false;
+    Screen* screen_ = nullptr;
 };

@@ -3,8 +3,7 @@
 #include <cstring>
 
 #include "app/layout.h"
-#include "app/main_window.h"
-#include "render/outlined_text.h"
+#include "render/screen.h"
 #include "settings/settings.h"
 
 namespace {
@@ -38,7 +37,7 @@ const char* playModeText(int8_t mode) {
     return "NOTHING";
 }
 
-void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont) {
+void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont, const Screen& screen) {
     const NowPlaying& n = nowPlaying;
     const char* values[] = {n.titleText, n.artistText, n.typeText, n.ratesText, n.lengthText,
                             playModeText(n.explorerMode), playModeText(n.playlistMode)};
@@ -47,9 +46,9 @@ void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont) {
     const HGDIOBJ previousFont = panelFont ? SelectObject(dc, panelFont) : nullptr;
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColour = SetTextColor(dc, settings ? settings->JA : 0);
-    const bool outlined = mainWindow && mainWindow->outlinesText();
+    const bool outlined = screen.outlinesText();
     OutlineObjects replaced;
-    if (outlined) replaced = beginOutlinedText(dc, mainWindow->textBrush, mainWindow->outlinePen);
+    if (outlined) replaced = screen.beginOutline(dc, false);
 
     const int lineHeight = layout.panelLineHeight;
     for (size_t i = 0; i < sizeof kGroups / sizeof kGroups[0]; ++i) {

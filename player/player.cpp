@@ -58,9 +58,9 @@ Player::Player()
     seeking = false;
 }
 
-int Player::startUp(HWND mainWnd, HINSTANCE instance, const char* outputDevice) {
+int Player::startUp(HWND mainWnd, HINSTANCE instance, Screen& screen, const char* outputDevice) {
     cdLock = CreateSemaphoreA(nullptr, 1, 1, nullptr);
-    if (panel.create(mainWnd, instance, this) != 0) return kPlayerFailed;
+    if (panel.create(mainWnd, instance, this, screen) != 0) return kPlayerFailed;
     findMixerVolume();
     if (!startAudioLibrary(panel.window, outputDevice)) return kPlayerFailed;
     findQueueing();

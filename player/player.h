@@ -18,6 +18,8 @@
 #include "player/tag_library.h"
 #include "player/tag_record.h"
 
+class Screen;
+
 // How the Player tells its owner what happened to the loaded track.
 struct PlayerEvents {
     void* owner;
@@ -52,9 +54,10 @@ public:
     Player& operator=(const Player&) = delete;
 
     // 0, or 12 when the panel window, the audio library or the tag library cannot be
-    // set up. A Player whose start-up failed is shut down like a started one. The output
+    // set up. A Player whose start-up failed is shut down like a started one. The
+    // panel draws over the screen's back buffer and sets its band texts. The output
     // device by its name; empty for the system's default.
-    int startUp(HWND mainWnd, HINSTANCE instance, const char* outputDevice = "");
+    int startUp(HWND mainWnd, HINSTANCE instance, Screen& screen, const char* outputDevice = "");
     // The built-in types, then the plug-ins of "bass_plugin" in the program's folder.
     void loadPlugins();
     void shutDown();

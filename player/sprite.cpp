@@ -1,9 +1,9 @@
 #include "player/sprite.h"
 
 #include "app/layout.h"
-#include "app/main_window.h"
 #include "lists/random.h"
 #include "platform/gdi.h"
+#include "render/screen.h"
 #include "res/resource_ids.h"
 
 Sprite sprite;
@@ -24,9 +24,9 @@ int8_t turningFacing() { return int8_t((randomNext31() & 1) * 2); }
 
 bool composeStrip() {
     if (!sprite.bufferDC) return false;
-    if (mainWindow && mainWindow->wallpaperDc) {
-        BitBlt(sprite.bufferDC, 0, 0, layout.stripWidth, layout.spriteHeight, mainWindow->wallpaperDc,
-               layout.panelBackX, layout.panelBackY + layout.stripTop, SRCCOPY);
+    if (sprite.screen) {
+        sprite.screen->copyBackground(sprite.bufferDC, 0, 0, layout.stripWidth, layout.spriteHeight, layout.panelBackX,
+                                      layout.panelBackY + layout.stripTop);
     }
     // Masked, because a state set from outside must never read beyond the sheet.
     TransparentBlt(sprite.bufferDC, layout.spriteLeft + sprite.spriteX, 0, layout.spriteWidth, layout.spriteHeight,
@@ -37,7 +37,7 @@ bool composeStrip() {
 
 }  // namespace
 
-void loadSprite(HWND panelWindow, HINSTANCE instance) {
+void loadSprite(HWND panelWindow, HINSTANCE instance, const Screen& screen) {
     releaseSprite();
     HDC windowDc = GetDC(panelWindow);
     sprite.sheetDC = CreateCompatibleDC(windowDc);
@@ -54,6 +54,7 @@ void loadSprite(HWND panelWindow, HINSTANCE instance) {
         return;
     }
     sprite.panelWindow = panelWindow;
+    sprite.screen = &screen;
     sprite.transparentColour = GetPixel(sprite.sheetDC, 0, 0);
     sprite.bufferOldBitmap = SelectObject(sprite.bufferDC, sprite.bufferBitmap);
     sprite.spriteMode = 0;
@@ -128,6 +129,7 @@ void releaseSprite() {
     releaseBitmapDc(sprite.bufferDC, sprite.bufferBitmap, sprite.bufferOldBitmap);
     releaseBitmapDc(sprite.sheetDC, sprite.sheetBitmap, sprite.sheetOldBitmap);
     sprite.panelWindow = nullptr;
+    sprite.screen = nullptr;
 }
 
 void rememberWalk() {

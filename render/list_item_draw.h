@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+class Screen;
+
 // The custom-draw notification of list 1 (explorer) or 2 (playlist); the custom-draw
 // result.
-LRESULT drawListItem(int list, NMLVCUSTOMDRAW* draw);
+LRESULT drawListItem(int list, NMLVCUSTOMDRAW* draw, const Screen& screen);

@@ -1,6 +1,6 @@
 // The drawing objects of the main window's texts. The fonts are fixed; the user's font
 // settings belong to the list views.
-#include "app/main_window.h"
+#include "render/screen.h"
 
 #include "app/layout.h"
 #include "platform/gdi.h"
@@ -15,7 +15,7 @@ HFONT createBandFont(int height, int weight, const char* face) {
 
 }  // namespace
 
-void MainWindow::createTextResources() {
+void Screen::createTextResources() {
     titleFont = createBandFont(layout.titleFontHeight, FW_NORMAL, "HGP創英角ｺﾞｼｯｸUB");
     timeFont = createBandFont(layout.timeFontHeight, FW_BOLD, "MS UI Gothic");
     const COLORREF text = settings->JA;
@@ -25,7 +25,7 @@ void MainWindow::createTextResources() {
     outlinePen = CreatePen(PS_SOLID, 0, text == RGB(255, 255, 255) ? RGB(0, 0, 0) : RGB(0xF0, 0xF0, 0xF0));
 }
 
-void MainWindow::releaseTextResources() {
+void Screen::releaseTextResources() {
     releaseGdiObject(titleFont);
     releaseGdiObject(timeFont);
     releaseGdiObject(textBrush);
@@ -33,4 +33,4 @@ void MainWindow::releaseTextResources() {
     releaseGdiObject(outlinePen);
 }
 
-bool MainWindow::outlinesText() const { return settings && settings->ST && textBrush && playingBrush && outlinePen; }
+bool Screen::outlinesText() const { return settings && settings->ST && textBrush && playingBrush && outlinePen; }

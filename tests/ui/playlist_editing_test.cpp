@@ -279,9 +279,9 @@ TEST(PlaylistEditing, AClickedRowShowsItsNameInTheTopBandForASecond) {
     dropFiles(songs.paths({"a.wav", "b.wav"}));
     selectRow(listPanel->playlistView, 1);
     sendNotify(2, NM_CLICK);
-    EXPECT_STREQ(mainWindow->hintText, "File：b.wav");
-    EXPECT_EQ(mainWindow->hintActive, 1);
-    EXPECT_TRUE(pumpUntil([] { return mainWindow->hintActive == 0; }));
+    EXPECT_STREQ(mainWindow->screen.hintText, "File：b.wav");
+    EXPECT_EQ(mainWindow->screen.hintActive, 1);
+    EXPECT_TRUE(pumpUntil([] { return mainWindow->screen.hintActive == 0; }));
 }
 
 TEST(PlaylistEditing, RemovingRowsKeepsThePlayingSongMarkedWhileItsRowStays) {

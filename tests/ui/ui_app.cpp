@@ -46,7 +46,7 @@ UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart&
         miniWindow->startStatusWindow() != 0) {
         return;
     }
-    result_ = listPanel->createLists(mainWindow->mainWnd, instance(), startDir.c_str());
+    result_ = listPanel->createLists(mainWindow->mainWnd, instance(), startDir.c_str(), mainWindow->screen);
     if (result_ != 0) return;
     mixiBridge->switchFeed(settings->MI != 0);
     mixiBridge->startPluginHost(instance(), mainWindow->exeDir);

@@ -42,7 +42,7 @@ PlayerHarness::PlayerHarness(int windowSize) {
                                           frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     mainWindow->measureWindow();
     mainWindow->computeLayout();
-    createTrackbars(instance);
+    createTrackbars(instance, mainWindow->screen, settings->VL, &mainWindow->seekBar, &mainWindow->volumeBar);
 
     listPanel = new ListPanel();
     player = new Player();
@@ -73,7 +73,7 @@ void PlayerHarness::installPlugin(const std::string& from, const char* name) {
     copyFileTo(from, program.file("bass_plugin") + "\\" + name);
 }
 
-int PlayerHarness::startUp() { return player->startUp(mainWindow->mainWnd, GetModuleHandleA(nullptr)); }
+int PlayerHarness::startUp() { return player->startUp(mainWindow->mainWnd, GetModuleHandleA(nullptr), mainWindow->screen); }
 
 bool PlayerHarness::pumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
