@@ -11,6 +11,7 @@
 #include "app/main_window_proc.h"
 #include "app/media_keys.h"
 #include "app/message_loop.h"
+#include "app/player_views.h"
 #include "app/tray_icon.h"
 #include "lists/list_panel.h"
 #include "miniwin/mini_window.h"
@@ -54,7 +55,7 @@ int initApplication() {
     mainWindow = new (std::nothrow) MainWindow();
     if (!mainWindow) return 1;
     settings = new (std::nothrow) Settings(mainWindow->exeDir);
-    listPanel = new (std::nothrow) ListPanel();
+    listPanel = new (std::nothrow) ListPanel(mainWindow->exeDir);
     miniWindow = new (std::nothrow) MiniWindow();
     mixiBridge = new (std::nothrow) MixiBridge();
     if (!settings || !listPanel || !miniWindow) return 1;
@@ -149,7 +150,7 @@ int runApplication(HINSTANCE instance, int showCommand) {
         shutdownApplication(instance);
         return 1;
     }
-    if (listPanel->createLists(mainWindow->mainWnd, instance, settings->LD, mainWindow->screen) != 0) {
+    if (listPanel->createLists(instance, settings->LD, playerPlace(*mainWindow), playerViews()) != 0) {
         shutdownApplication(instance);
         return 1;
     }

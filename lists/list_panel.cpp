@@ -8,7 +8,6 @@
 #include <new>
 
 #include "app/layout.h"
-#include "app/main_window.h"
 #include "lists/command_line.h"
 #include "lists/list_procs.h"
 #include "lists/random.h"
@@ -87,7 +86,7 @@ void setClassCursor(HWND mainWnd, LPCSTR cursor) {
 
 }  // namespace
 
-ListPanel::ListPanel() {
+ListPanel::ListPanel(const char* programDir) {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     playingIndex = -1;
     dragRow = -1;
@@ -95,7 +94,7 @@ ListPanel::ListPanel() {
     setBaseListProc(ListPanel::ExplorerList, nullptr);
     setBaseListProc(ListPanel::PlayList, nullptr);
     arguments = commandLinePaths(&argumentCount);
-    if (mainWindow) joinPath(savedListPath, sizeof savedListPath, mainWindow->exeDir, "temp.list");
+    if (programDir) joinPath(savedListPath, sizeof savedListPath, programDir, "temp.list");
 }
 
 ListPanel::~ListPanel() {
@@ -116,12 +115,13 @@ ListPanel::~ListPanel() {
     }
 }
 
-int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDir, Screen& screenToUse) {
-    if (!mainWnd || !instance || !startDir) return kNullArgument;
-    screen = &screenToUse;
+int ListPanel::createLists(HINSTANCE instance, const char* startDir, const PlayerPlace& place, PlayerViews views) {
+    HWND mainWnd = place.mainWnd;
+    if (!mainWnd || !instance || !startDir || !place.screen || !place.programDir) return kNullArgument;
+    screen = place.screen;
     seedFromClock();
 
-    if (!fileInfo.load(mainWindow->exeDir)) return kListsFailed;
+    if (!fileInfo.load(place.programDir)) return kListsFailed;
 
     imageList = ImageList_Create(32, 32, ILC_COLOR8 | ILC_MASK, 9, 9);
     if (!imageList) return kListsFailed;
@@ -143,7 +143,8 @@ int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDi
     player = new (std::nothrow) Player();
     if (!player) return kListsFailed;
     player->events = playerEvents();
-    if (player->startUp(mainWnd, instance, screenToUse, settings->OD) != 0) return kListsFailed;
+    player->events.views = views;
+    if (player->startUp(instance, place) != 0) return kListsFailed;
 
     enterFolder(startDir);
     hideList(explorerView, true);

@@ -22,7 +22,8 @@ public:
     // Which list: the values of playingList and focusList.
     enum List : int32_t { NoList = 0, ExplorerList = 1, PlayList = 2 };
 
-    ListPanel();
+    // The saved list lives in the program's folder.
+    explicit ListPanel(const char* programDir);
     // Releases the order arrays, the font, the image list and sinku.dll, and ends the
     // Player. The entries go with the list views when those are destroyed.
     ~ListPanel();
@@ -31,8 +32,10 @@ public:
 
     // 0 on success, 2 on any failure (what was built stays for the destructor), 255 for
     // a null argument.
-    // The lists draw their backgrounds, hints and the title through screen.
-    int createLists(HWND mainWnd, HINSTANCE instance, const char* startDir, Screen& screen);
+    // The lists are children of the place's main window and draw their backgrounds,
+    // hints and the title through its screen; the Player they start is told the place
+    // and shows its events to the views.
+    int createLists(HINSTANCE instance, const char* startDir, const PlayerPlace& place, PlayerViews views);
 
     void applyListFont();
     void releaseListFont();

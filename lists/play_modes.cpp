@@ -18,7 +18,7 @@ void trackNearEnd(void* owner) { static_cast<ListPanel*>(owner)->queueSongAtEnd(
 
 }  // namespace
 
-PlayerEvents ListPanel::playerEvents() { return {this, playerStopped, trackEnded, trackNearEnd}; }
+PlayerEvents ListPanel::playerEvents() { return {this, playerStopped, trackEnded, trackNearEnd, {}}; }
 
 void ListPanel::clearPlayingState() {
     playingList = NoList;

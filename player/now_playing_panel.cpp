@@ -7,13 +7,9 @@
 #include <cstring>
 
 #include "app/layout.h"
-#include "app/main_window.h"
 #include "app/main_window_proc.h"
 #include "formats/cp932.h"
 #include "lists/random.h"
-#include "miniwin/mini_window.h"
-#include "mixi/mixi_bridge.h"
-#include "mixi/song_snapshot.h"
 #include "player/panel_text.h"
 #include "player/player.h"
 #include "player/rates_text.h"
@@ -45,11 +41,6 @@ void setPlayingStatus(Screen& screen, const char* displayName, bool outputLost) 
     std::snprintf(text, sizeof text, outputLost ? "♪（出力デバイスなし）%s を再生中..." : "♪%s を再生中...",
                   displayName ? displayName : "");
     screen.setStatusText(text, 64);
-}
-
-// The strip shown while the main window is minimised.
-void setStripText(const char* text) {
-    if (miniWindow) miniWindow->setStatusText(text);
 }
 
 // The seek bar keeps to a 16-bit range (and to as many ticks as that gives): a longer
@@ -84,7 +75,7 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         break;
     case WM_RBUTTONUP:
         // The main window's menu: its commands reach the main window.
-        showMenuAtCursor(mainWindow ? mainWindow->mainWnd : GetParent(window), IDM_MAIN,
+        showMenuAtCursor(GetParent(window), IDM_MAIN,
                          TPM_RIGHTALIGN | TPM_BOTTOMALIGN);
         return 0;
     case kEndOfTrackMessage:
@@ -104,9 +95,10 @@ void CALLBACK panelTimerProc(HWND window, UINT, UINT_PTR id, DWORD) {
 
 }  // namespace
 
-int NowPlayingPanel::create(HWND mainWnd, HINSTANCE instance, Player* owner, Screen& screen) {
+int NowPlayingPanel::create(HWND mainWnd, HINSTANCE instance, Player* owner, Screen& screen, HWND seekBar) {
     owner_ = owner;
     screen_ = &screen;
+    seekBar_ = seekBar;
     font = CreateFontA(layout.panelFontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
     if (!registerWindowClass(instance, kPanelClass, panelProc)) return kPlayerFailed;
@@ -160,7 +152,7 @@ void NowPlayingPanel::paint(HWND target) {
 }
 
 void NowPlayingPanel::setSeekBarEnabled(bool enabled) {
-    HWND bar = mainWindow->seekBar;
+    HWND bar = seekBar_;
     const LONG_PTR style = GetWindowLongPtrA(bar, GWL_STYLE);
     SetWindowLongPtrA(bar, GWL_STYLE, enabled ? style & ~LONG_PTR(WS_DISABLED) : style | WS_DISABLED);
     SetWindowPos(bar, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -170,13 +162,20 @@ void NowPlayingPanel::startPositionTimer() { SetTimer(window, kPositionTimer, kT
 
 void NowPlayingPanel::stopPositionTimer() { KillTimer(window, kPositionTimer); }
 
+void NowPlayingPanel::tellViews(bool hasEvent, PanelEvent event, int playControl, const char* stripText) {
+    const PlayerViews& views = owner_->events.views;
+    if (views.shown) views.shown(views.viewer, {*owner_, hasEvent, event, playControl, stripText});
+}
+
 void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, const FileInfoBlock* block,
                                   const char* typeName) {
     NowPlaying& n = owner_->nowPlaying;
     Screen& screen = *screen_;
     n.explorerMode = settings->MP;
     n.playlistMode = settings->PP;
-    HWND bar = mainWindow->seekBar;
+    HWND bar = seekBar_;
+    int playControl = 0;
+    const char* stripText = nullptr;
 
     switch (event) {
     case PanelEvent::Stopped: {
@@ -190,7 +189,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         setSeekBarEnabled(false);
         stopPositionTimer();
         screen.setStatusText("♪停止中...");
-        setStripText("♪停止中...");
+        stripText = "♪停止中...";
         const int8_t explorerMode = n.explorerMode, playlistMode = n.playlistMode;
         n = NowPlaying();
         n.explorerMode = explorerMode;
@@ -200,7 +199,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         copyCut(n.typeText, kPlaceholder);
         copyCut(n.ratesText, "－－/－－");
         copyCut(n.lengthText, "--:--");
-        screen.showPlayControl(IDC_PLAY);
+        playControl = IDC_PLAY;
         rememberWalk();
         setSprite(0, 1, 2);
         break;
@@ -209,8 +208,8 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         n.state = 2;
         stopPositionTimer();
         screen.setStatusText("♪一時停止中...");
-        setStripText("♪一時停止中...");
-        screen.showPlayControl(IDC_RESUME);
+        stripText = "♪一時停止中...";
+        playControl = IDC_RESUME;
         rememberWalk();
         setSprite(int8_t(3 + randomNext31() % 3), 1, 2);
         break;
@@ -218,7 +217,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         n.state = 1;
         startPositionTimer();
         setPlayingStatus(screen, displayName, outputLost_);
-        screen.showPlayControl(IDC_PAUSE);
+        playControl = IDC_PAUSE;
         setSprite(sprite.savedMode, 1, sprite.savedFacing);
         break;
     case PanelEvent::Started: {
@@ -246,7 +245,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         n.lengthSeconds = seconds;
         std::snprintf(n.lengthText, sizeof n.lengthText, "%02d:%02d", seconds / 60, seconds % 60);
         setSprite(sprite.savedMode, 1, sprite.savedFacing);
-        screen.showPlayControl(IDC_PAUSE);
+        playControl = IDC_PAUSE;
         setPlayingStatus(screen, displayName, outputLost_);
         char time[64];
         std::snprintf(time, sizeof time, "00:00/%02d:%02d", seconds / 60, seconds % 60);
@@ -254,11 +253,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         break;
     }
     }
-    publishSong(*owner_);
-    // The feed's plug-in reads the song from the host's title; pausing keeps it.
-    if (mixiBridge && (event == PanelEvent::Started || event == PanelEvent::Stopped)) {
-        mixiBridge->setHostTitle(screen.statusText);
-    }
+    tellViews(true, event, playControl, stripText);
     InvalidateRect(screen.window, nullptr, TRUE);
     InvalidateRect(window, nullptr, TRUE);
 }
@@ -272,12 +267,15 @@ void NowPlayingPanel::showOutputLost(bool lost, const char* displayName) {
 }
 
 void NowPlayingPanel::updatePosition(double s) {
-    // The feed has no other way to the position of a track the library does not play.
-    publishSong(*owner_);
     const NowPlaying& n = owner_->nowPlaying;
-    if (int(s) > n.lengthSeconds) return;
+    // The views hear of every measure: the feed has no other way to the position of a
+    // track the library does not play.
+    if (int(s) > n.lengthSeconds) {
+        tellViews(false, PanelEvent::Started, 0, nullptr);
+        return;
+    }
 
-    HWND bar = mainWindow->seekBar;
+    HWND bar = seekBar_;
     int b = clampToBar(bar, int(SendMessageA(bar, TBM_GETPOS, 0, 0)));
     if (s - positionShown > secondsPerStep) {
         // One step per tick at most: the time shown follows the bar, not the measured one.
@@ -300,8 +298,8 @@ void NowPlayingPanel::updatePosition(double s) {
     screen_->setTimeText(time);
     char strip[sizeof n.titleText + 64];
     std::snprintf(strip, sizeof strip, "♪%s を再生中...　%02d:%02d", n.titleText, elapsed / 60, elapsed % 60);
-    setStripText(strip);
     InvalidateRect(screen_->window, &timeTextRect, TRUE);
+    tellViews(false, PanelEvent::Started, 0, strip);
 }
 
 void NowPlayingPanel::showPlayModes(int8_t explorerMode, int8_t playlistMode) {

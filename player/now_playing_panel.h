@@ -1,7 +1,8 @@
 // The now-playing panel: the child window in the right quarter of the main window that
 // shows the loaded track's texts, both play modes and the walking figure, and the
 // main window's status text, time text and seek bar, which follow the track. It shows;
-// the Player decides.
+// the Player decides. What lies beyond (the strip, the feed, the play control) hears
+// of each event through the Player's views.
 #pragma once
 
 #include <windows.h>
@@ -22,7 +23,7 @@ class NowPlayingPanel {
 public:
     // The window with its font and the figure; timer 2 (the figure's steps) runs until
     // release. 12 when the window cannot be made. The band texts go to screen.
-    int create(HWND mainWnd, HINSTANCE instance, Player* owner, Screen& screen);
+    int create(HWND mainWnd, HINSTANCE instance, Player* owner, Screen& screen, HWND seekBar);
     void release();
 
     // The four events: the display name is used by started and resumed, the block and
@@ -53,8 +54,10 @@ private:
     void setSeekBarEnabled(bool enabled);
     void startPositionTimer();
     void stopPositionTimer();
+    void tellViews(bool hasEvent, PanelEvent event, int playControl, const char* stripText);
 
     Player* owner_ = nullptr;
     bool outputLost_ = false;
     Screen* screen_ = nullptr;
+    HWND seekBar_ = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "app/player_views.h"
 #include "app/startup.h"
 #include "lists/text_util.h"
 #include "miniwin/mini_window.h"
@@ -31,7 +32,7 @@ UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart&
     const char* dist = std::getenv("QP_DIST");
     copyText(mainWindow->exeDir, programDir ? programDir : dist ? dist : "");
     settings = new Settings(settingsFolder.path().c_str());
-    listPanel = new ListPanel();
+    listPanel = new ListPanel(mainWindow->exeDir);
     copyText(listPanel->savedListPath, settingsFolder.file("temp.list").c_str());
     if (start.savedList) settingsFolder.write("temp.list", *start.savedList);
     for (std::string& argument : arguments_) argumentPointers_.push_back(argument.data());
@@ -46,7 +47,7 @@ UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart&
         miniWindow->startStatusWindow() != 0) {
         return;
     }
-    result_ = listPanel->createLists(mainWindow->mainWnd, instance(), startDir.c_str(), mainWindow->screen);
+    result_ = listPanel->createLists(instance(), startDir.c_str(), playerPlace(*mainWindow), playerViews());
     if (result_ != 0) return;
     mixiBridge->switchFeed(settings->MI != 0);
     mixiBridge->startPluginHost(instance(), mainWindow->exeDir);

@@ -121,7 +121,7 @@ class SettingsSave : public ::testing::Test {
 protected:
     void SetUp() override { listPanel = &panel; }
     void TearDown() override { listPanel = nullptr; }
-    ListPanel panel;
+    ListPanel panel{nullptr};
     TempFolder folder;
 };
 

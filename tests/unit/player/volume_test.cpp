@@ -152,6 +152,9 @@ TEST_F(PlayerVolume, TheLibraryPlaysAtTheClampedVolumeOnlyWithATrack) {
     h->program.write("level.wav", levelWave(kLevel, 3 * 44100));
     FileInfoBlock block = PlayerHarness::blockFor(h->program.file("level.wav"), kFileFormatWave);
     ASSERT_EQ(p.play("level.wav", &block, mainWindow->mainWnd), 0);
+    // The volume given while nothing played is the one the track starts at.
+    ASSERT_TRUE(device->hearUpTo(device->playedFrames() + 7 * 882));
+    EXPECT_NEAR(device->heardSamples().back(), kLevel * 100.0 / 255, 1);
     struct VolumeCase {
         int position;
         double heard;
