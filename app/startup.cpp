@@ -140,13 +140,18 @@ void shutdownApplication(HINSTANCE instance) {
     }
 }
 
+StripPlace stripPlace() {
+    return {mainWindow->mainWnd, {mainWindow->screenWidth, mainWindow->screenHeight},
+            {layout.statusWidth, layout.statusHeight}};
+}
+
 int runApplication(HINSTANCE instance, int showCommand) {
     if (initApplication() != 0 || createWindows(instance, showCommand) != 0) {
         shutdownApplication(instance);
         return 1;
     }
     setClassCursor(MAKEINTRESOURCEA(32514));  // IDC_WAIT
-    if (createChildWindows(instance) != 0 || miniWindow->startStatusWindow() != 0) {
+    if (createChildWindows(instance) != 0 || miniWindow->startStatusWindow(stripPlace()) != 0) {
         shutdownApplication(instance);
         return 1;
     }

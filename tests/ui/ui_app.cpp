@@ -44,7 +44,7 @@ UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart&
     setRequestedSize(layout, settings->WS);
     readFrameMetrics(layout);
     if (createWindows(instance(), SW_SHOWNORMAL) != 0 || createChildWindows(instance()) != 0 ||
-        miniWindow->startStatusWindow() != 0) {
+        miniWindow->startStatusWindow(stripPlace()) != 0) {
         return;
     }
     result_ = listPanel->createLists(instance(), startDir.c_str(), playerPlace(*mainWindow), playerViews());
