@@ -33,7 +33,7 @@ void saveState(HWND window) {
     if (!IsIconic(window)) storeWindowPosition(window);
     if (listPanel) listPanel->stopPlaying();
     if (miniWindow) miniWindow->storePosition();
-    settings->saveSettings();
+    settings->saveSettings(liveSettings());
 }
 
 // A right click, Esc, a lost capture, the window going to the background or a menu end
