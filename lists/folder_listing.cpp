@@ -10,7 +10,7 @@
 #include <new>
 
 #include "lists/list_panel.h"
-#include "lists/locked_ptr_list.h"
+#include "platform/locked_ptr_list.h"
 #include "lists/system_names.h"
 #include "lists/text_util.h"
 #include "player/format_table.h"
