@@ -1,8 +1,8 @@
 #include "player/sprite.h"
 
 #include "app/layout.h"
-#include "lists/random.h"
 #include "platform/gdi.h"
+#include "player/random.h"
 #include "render/screen.h"
 #include "res/resource_ids.h"
 

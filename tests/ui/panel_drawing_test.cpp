@@ -9,9 +9,9 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
-#include "lists/random.h"
 #include "player/panel_text.h"
 #include "player/player.h"
+#include "player/random.h"
 #include "player/sprite.h"
 #include "settings/settings.h"
 #include "tests/ui/ui_app.h"

@@ -11,8 +11,8 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
-#include "lists/random.h"
 #include "player/player.h"
+#include "player/random.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
 #include "tests/ui/playlist_ui.h"
