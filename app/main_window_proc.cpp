@@ -15,6 +15,7 @@
 #include "lists/list_panel.h"
 #include "lists/system_names.h"
 #include "miniwin/mini_window.h"
+#include "platform/popup_menu.h"
 #include "render/list_item_draw.h"
 #include "render/trackbars.h"
 #include "res/resource_ids.h"
@@ -201,22 +202,6 @@ void onDroppedFiles(HWND window, HDROP drop) {
 int32_t dragMode = 0;
 UINT taskbarCreatedMsg = 0;
 
-void showMenuAtCursor(HWND owner, int menuId, UINT alignment) {
-    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(menuId));
-    if (!menu) return;
-    // The main window's menu ends its drag; the strip's runs on the status thread and
-    // has none.
-    if (mainWindow && owner == mainWindow->mainWnd) cancelDrag(owner);
-    POINT at;
-    GetCursorPos(&at);
-    // In front, so that a click elsewhere closes the menu and the keys reach it; the
-    // posted message lets the menu end before the next one opens.
-    SetForegroundWindow(owner);
-    TrackPopupMenu(GetSubMenu(menu, 0), alignment, at.x, at.y, 0, owner, nullptr);
-    PostMessageA(owner, WM_NULL, 0, 0);
-    DestroyMenu(menu);
-}
-
 void exitSequence(HWND window) {
     saveState(window);
     if (listPanel) listPanel->saveSavedList();
@@ -293,6 +278,11 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CANCELMODE:
         cancelDrag(window);
         break;
+    case WM_ENTERMENULOOP:
+        // A menu of the main window's, the panel's included, ends its drag; the strip's
+        // menus belong to the strip.
+        cancelDrag(window);
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) cancelDrag(window);
         break;

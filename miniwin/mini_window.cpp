@@ -3,10 +3,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/main_window_proc.h"
 #include "formats/cp932.h"
 #include "miniwin/status_placement.h"
 #include "platform/entry_point.h"
+#include "platform/popup_menu.h"
 #include "render/outlined_text.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "app/layout.h"
-#include "app/main_window_proc.h"
 #include "formats/cp932.h"
+#include "platform/popup_menu.h"
 #include "platform/status.h"
 #include "platform/window_class.h"
 #include "player/panel_text.h"
