@@ -6,7 +6,7 @@
 #include "app/layout.h"
 #include "app/media_keys.h"
 #include "formats/cp932.h"
-#include "lists/system_names.h"
+#include "platform/system_names.h"
 #include "settings/settings.h"
 
 MainWindow* mainWindow = nullptr;

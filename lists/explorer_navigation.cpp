@@ -6,9 +6,9 @@
 
 #include "lists/list_panel.h"
 #include "lists/list_procs.h"
-#include "lists/system_names.h"
-#include "lists/text_util.h"
 #include "platform/status.h"
+#include "platform/system_names.h"
+#include "platform/text_util.h"
 #include "player/player.h"
 #include "render/screen.h"
 

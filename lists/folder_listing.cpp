@@ -10,9 +10,9 @@
 #include <new>
 
 #include "lists/list_panel.h"
-#include "lists/system_names.h"
-#include "lists/text_util.h"
 #include "platform/locked_ptr_list.h"
+#include "platform/system_names.h"
+#include "platform/text_util.h"
 #include "player/format_table.h"
 #include "player/player.h"
 

@@ -12,7 +12,7 @@
 #include "lists/file_info_library.h"
 #include "lists/list_entry.h"
 #include "lists/order_record.h"
-#include "lists/system_names.h"
+#include "platform/system_names.h"
 #include "player/player.h"
 
 class Screen;

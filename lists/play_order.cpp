@@ -4,8 +4,8 @@
 #include <new>
 
 #include "lists/list_panel.h"
-#include "lists/text_util.h"
 #include "platform/status.h"
+#include "platform/text_util.h"
 #include "player/player.h"
 #include "player/random.h"
 #include "settings/settings.h"

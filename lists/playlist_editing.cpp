@@ -6,7 +6,7 @@
 
 #include "lists/list_panel.h"
 #include "lists/playlist_rows.h"
-#include "lists/text_util.h"
+#include "platform/text_util.h"
 #include "player/format_table.h"
 
 void ListPanel::addDroppedFile(HWND mainWnd, const char* path, bool last) {

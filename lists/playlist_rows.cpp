@@ -9,7 +9,7 @@
 
 #include "formats/cp932.h"
 #include "lists/list_panel.h"
-#include "lists/text_util.h"
+#include "platform/text_util.h"
 
 namespace {
 

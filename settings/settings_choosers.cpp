@@ -1,6 +1,6 @@
 // The system's file and font dialogs as the settings pages open them.
 
-#include "lists/file_dialogs.h"
+#include "platform/file_dialogs.h"
 #include "res/settings_dialog_ids.h"
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "lists/list_panel.h"
-#include "lists/text_util.h"
 #include "platform/replace_file.h"
+#include "platform/text_util.h"
 #include "settings/settings.h"
 #include "tests/ui/ui_app.h"
 

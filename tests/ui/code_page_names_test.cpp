@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "lists/file_dialogs.h"
-#include "lists/system_names.h"
+#include "platform/file_dialogs.h"
+#include "platform/system_names.h"
 #include "player/player.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"

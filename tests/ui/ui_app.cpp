@@ -12,9 +12,9 @@
 #include "app/main_window.h"
 #include "app/player_views.h"
 #include "app/startup.h"
-#include "lists/text_util.h"
 #include "miniwin/mini_window.h"
 #include "mixi/mixi_bridge.h"
+#include "platform/text_util.h"
 #include "settings/settings.h"
 
 namespace {
