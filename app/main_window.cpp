@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 
 MainWindow* mainWindow = nullptr;
+Layout layout;
 
 void computeExeDir(const char* programPath, char (&out)[260]) {
     ptrdiff_t slash = formats::cp932FindLast(programPath, std::strlen(programPath), '\\');
@@ -21,7 +22,7 @@ void computeExeDir(const char* programPath, char (&out)[260]) {
     formats::cp932CopyCut(out, sizeof out, programPath, size_t(slash));
 }
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow() : screen(layout) {
     // Wide: the code page name of a folder with letters it lacks names no folder, and
     // every file of the program is found through this one.
     wchar_t program[MAX_PATH] = {};

@@ -7,7 +7,6 @@
 #include <initializer_list>
 #include <new>
 
-#include "app/layout.h"
 #include "lists/command_line.h"
 #include "lists/list_procs.h"
 #include "platform/entry_point.h"
@@ -127,17 +126,18 @@ int ListPanel::createLists(HINSTANCE instance, const char* startDir, const Playe
     if (!imageList) return kListsFailed;
     for (int id : kIconIds) ImageList_AddIcon(imageList, LoadIconA(instance, MAKEINTRESOURCEA(id)));
 
-    explorerView = createListView(mainWnd, instance, ListPanel::ExplorerList, layout.explorerX, layout.explorerY,
-                                  layout.explorerWidth, layout.explorerHeight, explorerListProc, imageList);
+    const Layout& l = screen->layout();
+    explorerView = createListView(mainWnd, instance, ListPanel::ExplorerList, l.explorerX, l.explorerY,
+                                  l.explorerWidth, l.explorerHeight, explorerListProc, imageList);
     if (!explorerView) return kListsFailed;
-    insertColumn(explorerView, 0, LVCFMT_LEFT, layout.explorerWidth - 2 * layout.edge);
+    insertColumn(explorerView, 0, LVCFMT_LEFT, l.explorerWidth - 2 * l.edge);
     scrollBarWidth = readScrollBarWidth(explorerView);
 
-    playlistView = createListView(mainWnd, instance, ListPanel::PlayList, layout.playlistX, layout.playlistY,
-                                  layout.playlistWidth, layout.playlistHeight, playListProc, imageList);
+    playlistView = createListView(mainWnd, instance, ListPanel::PlayList, l.playlistX, l.playlistY, l.playlistWidth,
+                                  l.playlistHeight, playListProc, imageList);
     if (!playlistView) return kListsFailed;
     applyListFont();
-    insertColumn(playlistView, 0, LVCFMT_LEFT, layout.playlistWidth - 2 * layout.edge - timeColumnWidth);
+    insertColumn(playlistView, 0, LVCFMT_LEFT, l.playlistWidth - 2 * l.edge - timeColumnWidth);
     insertColumn(playlistView, 1, LVCFMT_RIGHT, timeColumnWidth);
 
     player = new (std::nothrow) Player();
@@ -196,8 +196,9 @@ void ListPanel::setBusy(bool on) { setClassCursor(screen ? screen->window : null
 
 void ListPanel::fitNameColumn(int list) {
     HWND view = viewOf(list);
-    if (!view) return;
-    int16_t width = int16_t((list == ExplorerList ? layout.explorerWidth : layout.playlistWidth) - 2 * layout.edge);
+    if (!view || !screen) return;
+    const Layout& l = screen->layout();
+    int16_t width = int16_t((list == ExplorerList ? l.explorerWidth : l.playlistWidth) - 2 * l.edge);
     if (list == PlayList) width = int16_t(width - timeColumnWidth);
     if (ListView_GetCountPerPage(view) < ListView_GetItemCount(view)) width = int16_t(width - scrollBarWidth);
     ListView_SetColumnWidth(view, 0, width);

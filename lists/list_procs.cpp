@@ -5,7 +5,6 @@
 
 #include <mmsystem.h>
 
-#include "app/layout.h"
 #include "lists/list_panel.h"
 #include "player/player.h"
 #include "render/screen.h"
@@ -18,12 +17,11 @@ WNDPROC baseProcs[2] = {};
 void copyWallpaper(int list, HDC dc) {
     if (!listPanel || !listPanel->screen) return;
     const Screen& screen = *listPanel->screen;
+    const Layout& l = screen.layout();
     if (list == ListPanel::ExplorerList) {
-        screen.copyBackground(dc, 0, 0, layout.explorerWidth, layout.explorerHeight, layout.explorerBackX,
-                              layout.explorerBackY);
+        screen.copyBackground(dc, 0, 0, l.explorerWidth, l.explorerHeight, l.explorerBackX, l.explorerBackY);
     } else {
-        screen.copyBackground(dc, 0, 0, layout.playlistWidth, layout.playlistHeight, layout.playlistBackX,
-                              layout.playlistBackY);
+        screen.copyBackground(dc, 0, 0, l.playlistWidth, l.playlistHeight, l.playlistBackX, l.playlistBackY);
     }
 }
 

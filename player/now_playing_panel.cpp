@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/layout.h"
 #include "formats/cp932.h"
 #include "platform/popup_menu.h"
 #include "platform/status.h"
@@ -99,25 +98,26 @@ int NowPlayingPanel::create(HWND mainWnd, HINSTANCE instance, Player* owner, Scr
     owner_ = owner;
     screen_ = &screen;
     seekBar_ = seekBar;
-    font = CreateFontA(layout.panelFontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+    const Layout& l = screen.layout();
+    font = CreateFontA(l.panelFontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
     if (!registerWindowClass(instance, kPanelClass, panelProc)) return kPlayerFailed;
     RECT client = {};
     GetClientRect(mainWnd, &client);
     const int width = (client.right / 16) * 4;
-    const int height = client.bottom - layout.bottomBand - layout.topBand;
+    const int height = client.bottom - l.bottomBand - l.topBand;
     window = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT, kPanelClass, "", WS_CHILD | WS_VISIBLE,
-                             client.right - width, client.top + layout.topBand, width, height, mainWnd,
+                             client.right - width, client.top + l.topBand, width, height, mainWnd,
                              reinterpret_cast<HMENU>(INT_PTR(kPanelControlId)), instance, nullptr);
     if (!window) return kPlayerFailed;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
     const LONG w = screen.clientWidth, h = screen.clientHeight;
-    timeTextRect = {w - layout.timeRight - 16, h - layout.bottomBand, w, h};
-    seekBarRect.left = w - layout.seekWidth - layout.timeRight - 16;
-    seekBarRect.top = h - (layout.bottomBand - layout.seekHeight) / 2 - layout.seekHeight + 2;
-    seekBarRect.right = seekBarRect.left + layout.seekWidth;
-    seekBarRect.bottom = seekBarRect.top + layout.seekHeight;
+    timeTextRect = {w - l.timeRight - 16, h - l.bottomBand, w, h};
+    seekBarRect.left = w - l.seekWidth - l.timeRight - 16;
+    seekBarRect.top = h - (l.bottomBand - l.seekHeight) / 2 - l.seekHeight + 2;
+    seekBarRect.right = seekBarRect.left + l.seekWidth;
+    seekBarRect.bottom = seekBarRect.top + l.seekHeight;
 
     loadSprite(window, instance, screen);
     SetTimer(window, kSpriteTimer, kTickMs, panelTimerProc);
@@ -143,8 +143,9 @@ void NowPlayingPanel::paint(HWND target) {
     HDC dc = BeginPaint(target, &ps);
     const RECT& r = ps.rcPaint;
     if (screen_) {
-        screen_->copyBackground(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left + layout.panelBackX,
-                                r.top + layout.panelBackY);
+        const Layout& l = screen_->layout();
+        screen_->copyBackground(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left + l.panelBackX,
+                                r.top + l.panelBackY);
     }
     if (owner_ && screen_) drawPanelText(dc, owner_->nowPlaying, font, *screen_);
     paintSprite(dc);

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "app/layout.h"
 #include "render/screen.h"
 #include "settings/settings.h"
 
@@ -23,9 +22,9 @@ constexpr PanelGroup kGroups[] = {
 // The block's texts are NUL-terminated within their 64 bytes; never read past them.
 constexpr size_t kTextCapacity = sizeof NowPlaying::titleText;
 
-void drawLine(HDC dc, int y, const char* text) {
+void drawLine(HDC dc, int x, int y, const char* text) {
     const size_t length = strnlen(text, kTextCapacity);
-    if (length > 0) TextOutA(dc, layout.panelTextX, y, text, int(length));
+    if (length > 0) TextOutA(dc, x, y, text, int(length));
 }
 
 }  // namespace
@@ -50,11 +49,12 @@ void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont, const 
     OutlineObjects replaced;
     if (outlined) replaced = screen.beginOutline(dc, false);
 
-    const int lineHeight = layout.panelLineHeight;
+    const Layout& l = screen.layout();
+    const int lineHeight = l.panelLineHeight;
     for (size_t i = 0; i < sizeof kGroups / sizeof kGroups[0]; ++i) {
-        const int y = layout.panelTextY + kGroups[i].lines * lineHeight + kGroups[i].gaps * layout.panelGroupGap;
-        drawLine(dc, y, kGroups[i].label);
-        drawLine(dc, y + lineHeight, values[i]);
+        const int y = l.panelTextY + kGroups[i].lines * lineHeight + kGroups[i].gaps * l.panelGroupGap;
+        drawLine(dc, l.panelTextX, y, kGroups[i].label);
+        drawLine(dc, l.panelTextX, y + lineHeight, values[i]);
     }
 
     if (outlined) endOutlinedText(dc, replaced);

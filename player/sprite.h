@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class Screen;
+struct Layout;
 
 struct Sprite {
     COLORREF transparentColour = RGB(0x80, 0x84, 0xDC);  // the sheet's pixel (0, 0) once loaded
@@ -22,7 +23,8 @@ struct Sprite {
     int8_t savedMode = 0, savedFacing = 0;  // the walk to return to after a pause or a stop
     HGDIOBJ sheetOldBitmap = nullptr, bufferOldBitmap = nullptr;
     HWND panelWindow = nullptr;
-    const Screen* screen = nullptr;  // the back buffer the strip is composed over
+    const Screen* screen = nullptr;    // the back buffer the strip is composed over
+    const Layout* geometry = nullptr;  // the screen's layout, kept when the sheet is released
 };
 
 extern Sprite sprite;

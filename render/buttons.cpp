@@ -3,7 +3,6 @@
 // the wallpaper, the text colour or the outline setting.
 #include "render/screen.h"
 
-#include "app/layout.h"
 #include "platform/gdi.h"
 #include "render/glyph_recolour.h"
 #include "res/resource_ids.h"
@@ -24,12 +23,12 @@ constexpr ButtonSpec kButtons[6] = {
     {"停止", IDC_STOP, 1, true}, {"次へ", IDC_NEXT, 3, true},   {"前へ", IDC_PREVIOUS, 2, true},
 };
 
-int buttonX(const ButtonSpec& b) { return layout.buttonX + b.place * layout.buttonStep; }
+int buttonX(const Layout& l, const ButtonSpec& b) { return l.buttonX + b.place * l.buttonStep; }
 
 // The wallpaper piece behind the button, inside its frame, with the glyph over it.
 HBITMAP composeImage(HDC windowDc, HDC composeDc, HDC glyphDc, HINSTANCE instance, int glyphId, int x,
-                     HDC wallpaperDc) {
-    const int w = layout.buttonWidth - 4, h = layout.buttonHeight - 4;
+                     HDC wallpaperDc, const Layout& l) {
+    const int w = l.buttonWidth - 4, h = l.buttonHeight - 4;
     HBITMAP glyph = static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(glyphId), IMAGE_BITMAP, w, h, 0));
     BITMAP glyphInfo = {};
     if (glyph) GetObjectA(glyph, sizeof glyphInfo, &glyphInfo);
@@ -38,7 +37,7 @@ HBITMAP composeImage(HDC windowDc, HDC composeDc, HDC glyphDc, HINSTANCE instanc
 
     HBITMAP image = CreateCompatibleBitmap(windowDc, w, h);
     const HGDIOBJ previousImage = SelectObject(composeDc, image);
-    if (wallpaperDc) BitBlt(composeDc, 0, 0, w, h, wallpaperDc, x + 2, layout.buttonY + 2, SRCCOPY);
+    if (wallpaperDc) BitBlt(composeDc, 0, 0, w, h, wallpaperDc, x + 2, l.buttonY + 2, SRCCOPY);
     if (glyph) {
         const HGDIOBJ previousGlyph = SelectObject(glyphDc, glyph);
         TransparentBlt(composeDc, 0, 0, w, h, glyphDc, 0, 0, glyphInfo.bmWidth, glyphInfo.bmHeight, kGlyphBackground);
@@ -55,8 +54,8 @@ void Screen::createButtons(HINSTANCE instance) {
     for (int i = 0; i < 6; ++i) {
         const ButtonSpec& b = kButtons[i];
         buttons[i] = CreateWindowExA(0, "BUTTON", b.text, WS_CHILD | BS_FLAT | BS_BITMAP | (b.visible ? WS_VISIBLE : 0),
-                                     buttonX(b), layout.buttonY, layout.buttonWidth, layout.buttonHeight, window,
-                                     reinterpret_cast<HMENU>(INT_PTR(b.id)), instance, nullptr);
+                                     buttonX(layout_, b), layout_.buttonY, layout_.buttonWidth, layout_.buttonHeight,
+                                     window, reinterpret_cast<HMENU>(INT_PTR(b.id)), instance, nullptr);
     }
 }
 
@@ -64,10 +63,10 @@ void Screen::buildButtonImages(HINSTANCE instance) {
     HDC windowDc = GetDC(window);
     HDC composeDc = CreateCompatibleDC(windowDc);
     HDC glyphDc = CreateCompatibleDC(windowDc);
-    chooseButtonImagesFor(layout, settings->WS, clientHeight, settings->JA);
+    chooseButtonImagesFor(layout_, settings->WS, clientHeight, settings->JA);
     for (int i = 0; i < 6; ++i) {
-        HBITMAP image =
-            composeImage(windowDc, composeDc, glyphDc, instance, layout.buttonImageIds[i], buttonX(kButtons[i]), wallpaperDc);
+        HBITMAP image = composeImage(windowDc, composeDc, glyphDc, instance, layout_.buttonImageIds[i],
+                                     buttonX(layout_, kButtons[i]), wallpaperDc, layout_);
         if (buttons[i]) SendMessageA(buttons[i], BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
         // A build without a release before it must not leak the image it replaces.
         releaseGdiObject(buttonImages[i]);

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "app/layout.h"
 #include "settings/settings.h"
 
 namespace {
@@ -21,7 +20,7 @@ void Screen::paint(HWND target) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(target, &ps);
     const int w = clientWidth, h = clientHeight;
-    const Layout& l = layout;
+    const Layout& l = layout_;
     if (wallpaperDc) {
         BitBlt(dc, 0, 0, w, l.topBand, wallpaperDc, 0, 0, SRCCOPY);
         BitBlt(dc, 0, h - l.bottomBand, w, h, wallpaperDc, 0, h - l.bottomBand, SRCCOPY);

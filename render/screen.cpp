@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "app/layout.h"
 #include "formats/cp932.h"
 
 Screen::~Screen() {
@@ -50,6 +49,6 @@ void Screen::endHint() {
 }
 
 void Screen::invalidateTopBand() {
-    RECT band = {0, 0, clientWidth, layout.topBand};
+    RECT band = {0, 0, clientWidth, layout_.topBand};
     InvalidateRect(window, &band, TRUE);
 }

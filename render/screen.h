@@ -10,15 +10,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "render/layout.h"
 #include "render/outlined_text.h"
 
 class Screen {
 public:
-    Screen() = default;
+    // The layout is the shell's; the screen reads it and, as it builds the button
+    // images, chooses their values in it.
+    explicit Screen(Layout& layout) : layout_(layout) {}
     // Releases every drawing object it still holds.
     ~Screen();
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
+
+    // What every window over the screen is placed and drawn by.
+    const Layout& layout() const { return layout_; }
 
     // The window drawn on and its client size.
     void measure(HWND mainWnd);
@@ -84,4 +90,6 @@ public:
 
 private:
     void invalidateTopBand();
+
+    Layout& layout_;
 };

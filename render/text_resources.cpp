@@ -2,7 +2,6 @@
 // settings belong to the list views.
 #include "render/screen.h"
 
-#include "app/layout.h"
 #include "platform/gdi.h"
 #include "settings/settings.h"
 
@@ -16,8 +15,8 @@ HFONT createBandFont(int height, int weight, const char* face) {
 }  // namespace
 
 void Screen::createTextResources() {
-    titleFont = createBandFont(layout.titleFontHeight, FW_NORMAL, "HGP創英角ｺﾞｼｯｸUB");
-    timeFont = createBandFont(layout.timeFontHeight, FW_BOLD, "MS UI Gothic");
+    titleFont = createBandFont(layout_.titleFontHeight, FW_NORMAL, "HGP創英角ｺﾞｼｯｸUB");
+    timeFont = createBandFont(layout_.timeFontHeight, FW_BOLD, "MS UI Gothic");
     const COLORREF text = settings->JA;
     textBrush = CreateSolidBrush(text);
     playingBrush = CreateSolidBrush(RGB(255, 0, 0));

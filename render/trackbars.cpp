@@ -1,6 +1,5 @@
 #include "render/trackbars.h"
 
-#include "app/layout.h"
 #include "render/screen.h"
 
 namespace {
@@ -10,14 +9,14 @@ constexpr int volumeBarId = 5;
 
 RECT seekBarPlace(const Screen& screen) {
     const int w = screen.clientWidth, h = screen.clientHeight;
-    const Layout& l = layout;
+    const Layout& l = screen.layout();
     const int x = w - l.timeRight - l.seekWidth - 16;
     const int y = h + l.seekAdjust - ((l.bottomBand - l.seekHeight) >> 1) - l.seekHeight;
     return {x, y, x + l.seekWidth, y + l.seekHeight};
 }
 
 RECT volumeBarPlace(const Screen& screen) {
-    const Layout& l = layout;
+    const Layout& l = screen.layout();
     const int x = l.volumeIconX + l.volumeIconSize;
     const int y = screen.clientHeight - l.bottomBand + l.volumeTop;
     return {x, y, x + l.volumeWidth, y + l.volumeHeight};
