@@ -46,6 +46,8 @@ void cancelDrag(HWND window) {
     if (listPanel) listPanel->cancelDrag(window, mode);
 }
 
+bool isPlayingRow(void* panel, int list, int row) { return static_cast<ListPanel*>(panel)->isPlayingRow(list, row); }
+
 void onCommand(HWND window, WORD id) {
     switch (id) {
     case IDC_PLAY:
@@ -121,7 +123,7 @@ LRESULT onNotify(HWND window, NMHDR* header) {
     case NM_CUSTOMDRAW:
         if (!mainWindow) return CDRF_DODEFAULT;
         return drawListItem(explorer ? kExplorerId : kPlaylistId, reinterpret_cast<NMLVCUSTOMDRAW*>(header),
-                            mainWindow->screen);
+                            mainWindow->screen, {listPanel, isPlayingRow});
     case LVN_BEGINDRAG: {
         NMLISTVIEW* drag = reinterpret_cast<NMLISTVIEW*>(header);
         const int accepted = explorer ? listPanel->beginExplorerDrag(window, drag)

@@ -3,7 +3,6 @@
 // outlines it.
 #include "render/list_item_draw.h"
 
-#include "lists/list_panel.h"
 #include "render/screen.h"
 #include "settings/settings.h"
 
@@ -17,9 +16,9 @@ OutlineObjects openRows[2];
 
 bool isSelected(HWND view, int row) { return ListView_GetItemState(view, row, LVIS_SELECTED) & LVIS_SELECTED; }
 
-LRESULT prepaintItem(int list, NMLVCUSTOMDRAW* draw, const Screen& screen) {
+LRESULT prepaintItem(int list, NMLVCUSTOMDRAW* draw, const Screen& screen, PlayingRow playingRow) {
     const int row = int(draw->nmcd.dwItemSpec);
-    const bool playing = listPanel && listPanel->isPlayingRow(list, row);
+    const bool playing = playingRow.isPlaying && playingRow.isPlaying(playingRow.owner, list, row);
     draw->clrText = playing ? kPlayingText : settings->JA;
     if (!screen.outlinesText() || isSelected(draw->nmcd.hdr.hwndFrom, row)) {
         return playing ? CDRF_NEWFONT : CDRF_DODEFAULT;
@@ -38,13 +37,13 @@ void postpaintItem(int list, NMLVCUSTOMDRAW* draw) {
 
 }  // namespace
 
-LRESULT drawListItem(int list, NMLVCUSTOMDRAW* draw, const Screen& screen) {
+LRESULT drawListItem(int list, NMLVCUSTOMDRAW* draw, const Screen& screen, PlayingRow playingRow) {
     if ((list != 1 && list != 2) || !settings) return CDRF_DODEFAULT;
     switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
-        return prepaintItem(list, draw, screen);
+        return prepaintItem(list, draw, screen, playingRow);
     case CDDS_ITEMPOSTPAINT:
         postpaintItem(list, draw);
         return CDRF_DODEFAULT;
