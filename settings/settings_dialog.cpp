@@ -35,10 +35,6 @@ constexpr PageKind pageKinds[settingsPageCount] = {
 
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }
 
-// The one dialog open, modal on the main thread.
-const SettingsDialogPlace kNoPlace = {};
-const SettingsDialogPlace* openPlace = nullptr;
-
 SettingsPages& pagesOf(HWND dialog) {
     return *reinterpret_cast<SettingsPages*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
@@ -90,17 +86,15 @@ const SettingsDialogSize& currentDialogSize() {
     return sizes[0];
 }
 
-const SettingsDialogPlace& openDialogPlace() { return openPlace ? *openPlace : kNoPlace; }
-
 INT_PTR runSettingsDialog(HWND owner, const SettingsDialogPlace& place) {
     // Start-up does not register the hotkey control's class.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TAB_CLASSES | ICC_HOTKEY_CLASS};
     InitCommonControlsEx(&controls);
     SettingsPages pages = {};
-    openPlace = &place;
+    setOpenDialogPlace(&place);
     const INT_PTR result = DialogBoxParamA(instance(), MAKEINTRESOURCEA(currentDialogSize().hostTemplate), owner,
                                            settingsDialogProc, reinterpret_cast<LPARAM>(&pages));
-    openPlace = nullptr;
+    setOpenDialogPlace(nullptr);
     return result;
 }
 

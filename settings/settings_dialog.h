@@ -56,6 +56,8 @@ struct SettingsDialogPlace {
 const SettingsDialogSize& currentDialogSize();
 // What the open dialog was told; all empty when none is open.
 const SettingsDialogPlace& openDialogPlace();
+// The dialog's own: its place while it is open, null once it has closed.
+void setOpenDialogPlace(const SettingsDialogPlace* place);
 
 // The dialog modal over owner: IDOK or IDCANCEL.
 INT_PTR runSettingsDialog(HWND owner, const SettingsDialogPlace& place);
