@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
-#include "app/main_window_proc.h"
 #include "app/minimise.h"
 #include "lists/list_panel.h"
+#include "platform/popup_menu.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
 

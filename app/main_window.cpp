@@ -6,10 +6,11 @@
 #include "app/layout.h"
 #include "app/media_keys.h"
 #include "formats/cp932.h"
-#include "lists/system_names.h"
+#include "platform/system_names.h"
 #include "settings/settings.h"
 
 MainWindow* mainWindow = nullptr;
+Layout layout;
 
 void computeExeDir(const char* programPath, char (&out)[260]) {
     ptrdiff_t slash = formats::cp932FindLast(programPath, std::strlen(programPath), '\\');
@@ -21,7 +22,7 @@ void computeExeDir(const char* programPath, char (&out)[260]) {
     formats::cp932CopyCut(out, sizeof out, programPath, size_t(slash));
 }
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow() : screen(layout) {
     // Wide: the code page name of a folder with letters it lacks names no folder, and
     // every file of the program is found through this one.
     wchar_t program[MAX_PATH] = {};
@@ -36,12 +37,10 @@ MainWindow::~MainWindow() {
         unregisterHotkeys(mainWnd);
         unregisterMediaKeys(mainWnd);
     }
-    releaseWallpaper();
     if (appIcon) {
         DestroyIcon(appIcon);
         appIcon = nullptr;
     }
-    releaseTextResources();
     if (instanceMutex) {
         CloseHandle(instanceMutex);
         instanceMutex = nullptr;
@@ -51,16 +50,9 @@ MainWindow::~MainWindow() {
 void MainWindow::measureWindow() {
     screenWidth = GetSystemMetrics(SM_CXSCREEN);
     screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    RECT client = {};
-    GetClientRect(mainWnd, &client);
-    clientWidth = client.right - client.left;
-    clientHeight = client.bottom - client.top;
+    screen.measure(mainWnd);
 }
 
 void MainWindow::computeLayout() {
-    computeLayoutFor(layout, settings->WS, clientWidth, clientHeight, settings->JA);
-}
-
-void MainWindow::chooseButtonImages() {
-    chooseButtonImagesFor(layout, settings->WS, clientHeight, settings->JA);
+    computeLayoutFor(layout, settings->WS, screen.clientWidth, screen.clientHeight, settings->JA);
 }

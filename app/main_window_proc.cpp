@@ -13,8 +13,9 @@
 #include "app/settings_sequence.h"
 #include "app/tray_icon.h"
 #include "lists/list_panel.h"
-#include "lists/system_names.h"
 #include "miniwin/mini_window.h"
+#include "platform/popup_menu.h"
+#include "platform/system_names.h"
 #include "render/list_item_draw.h"
 #include "render/trackbars.h"
 #include "res/resource_ids.h"
@@ -33,7 +34,7 @@ void saveState(HWND window) {
     if (!IsIconic(window)) storeWindowPosition(window);
     if (listPanel) listPanel->stopPlaying();
     if (miniWindow) miniWindow->storePosition();
-    settings->saveSettings();
+    settings->saveSettings(liveSettings());
 }
 
 // A right click, Esc, a lost capture, the window going to the background or a menu end
@@ -44,6 +45,8 @@ void cancelDrag(HWND window) {
     dragMode = 0;
     if (listPanel) listPanel->cancelDrag(window, mode);
 }
+
+bool isPlayingRow(void* panel, int list, int row) { return static_cast<ListPanel*>(panel)->isPlayingRow(list, row); }
 
 void onCommand(HWND window, WORD id) {
     switch (id) {
@@ -108,7 +111,9 @@ void onCommand(HWND window, WORD id) {
 
 LRESULT onNotify(HWND window, NMHDR* header) {
     if (header->code == NM_CUSTOMDRAW && (header->idFrom == kSeekBarId || header->idFrom == kVolumeBarId)) {
-        return drawTrackbarChannel(reinterpret_cast<NMCUSTOMDRAW*>(header));
+        if (!mainWindow) return CDRF_DODEFAULT;
+        return drawTrackbarChannel(reinterpret_cast<NMCUSTOMDRAW*>(header), mainWindow->screen, mainWindow->seekBar,
+                                   mainWindow->volumeBar);
     }
     if (!listPanel) return 0;
     const bool explorer = header->idFrom == UINT_PTR(kExplorerId);
@@ -116,7 +121,9 @@ LRESULT onNotify(HWND window, NMHDR* header) {
     if (!explorer && !playlist) return 0;
     switch (header->code) {
     case NM_CUSTOMDRAW:
-        return drawListItem(explorer ? kExplorerId : kPlaylistId, reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+        if (!mainWindow) return CDRF_DODEFAULT;
+        return drawListItem(explorer ? kExplorerId : kPlaylistId, reinterpret_cast<NMLVCUSTOMDRAW*>(header),
+                            mainWindow->screen, {listPanel, isPlayingRow});
     case LVN_BEGINDRAG: {
         NMLISTVIEW* drag = reinterpret_cast<NMLISTVIEW*>(header);
         const int accepted = explorer ? listPanel->beginExplorerDrag(window, drag)
@@ -139,7 +146,7 @@ LRESULT onNotify(HWND window, NMHDR* header) {
         return 0;
     case NM_CLICK:
         if (explorer) {
-            listPanel->showExplorerHint(window);
+            listPanel->showExplorerHint();
         } else {
             listPanel->showPlaylistFileText(window);
         }
@@ -197,22 +204,6 @@ void onDroppedFiles(HWND window, HDROP drop) {
 int32_t dragMode = 0;
 UINT taskbarCreatedMsg = 0;
 
-void showMenuAtCursor(HWND owner, int menuId, UINT alignment) {
-    HMENU menu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(menuId));
-    if (!menu) return;
-    // The main window's menu ends its drag; the strip's runs on the status thread and
-    // has none.
-    if (mainWindow && owner == mainWindow->mainWnd) cancelDrag(owner);
-    POINT at;
-    GetCursorPos(&at);
-    // In front, so that a click elsewhere closes the menu and the keys reach it; the
-    // posted message lets the menu end before the next one opens.
-    SetForegroundWindow(owner);
-    TrackPopupMenu(GetSubMenu(menu, 0), alignment, at.x, at.y, 0, owner, nullptr);
-    PostMessageA(owner, WM_NULL, 0, 0);
-    DestroyMenu(menu);
-}
-
 void exitSequence(HWND window) {
     saveState(window);
     if (listPanel) listPanel->saveSavedList();
@@ -262,7 +253,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         }
         return 0;
     case WM_PAINT:
-        mainWindow->paint(window);
+        mainWindow->screen.paint(window);
         return 0;
     case WM_NOTIFY:
         return onNotify(window, reinterpret_cast<NMHDR*>(lParam));
@@ -291,6 +282,11 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CANCELMODE:
         cancelDrag(window);
         break;
+    case WM_ENTERMENULOOP:
+        // A menu of the main window's, the panel's included, ends its drag; the strip's
+        // menus belong to the strip.
+        cancelDrag(window);
+        return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) cancelDrag(window);
         break;

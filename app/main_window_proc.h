@@ -11,9 +11,6 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // window's exit posts the destroy message, and destroying the owner delivers it again).
 void exitSequence(HWND window);
 
-// A menu of the resources at the cursor, its first sub-menu tracked with the owner.
-void showMenuAtCursor(HWND owner, int menuId, UINT alignment);
-
 // 0 no drag, 1 an explorer row is being dragged, 2 a playlist row.
 extern int32_t dragMode;
 // The shell's "TaskbarCreated" message, 0 until the main window exists.

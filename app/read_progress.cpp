@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "app/layout.h"
 #include "app/main_window.h"
 
 namespace {
@@ -23,14 +22,14 @@ void serve(UINT message) {
 
 void showReadProgress(int rows, bool finished) {
     if (!mainWindow || !mainWindow->mainWnd) return;
+    // The hint repaints the top band.
     if (finished) {
-        mainWindow->hintActive = 0;
+        mainWindow->screen.endHint();
     } else {
-        std::snprintf(mainWindow->hintText, sizeof mainWindow->hintText, "プレイリストを読み込み中… %d曲", rows);
-        mainWindow->hintActive = 1;
+        char text[64];
+        std::snprintf(text, sizeof text, "プレイリストを読み込み中… %d曲", rows);
+        mainWindow->screen.showHint(text);
     }
-    RECT band = {0, 0, mainWindow->clientWidth, layout.topBand};
-    InvalidateRect(mainWindow->mainWnd, &band, TRUE);
     serve(WM_PAINT);
     serve(WM_TIMER);
 }

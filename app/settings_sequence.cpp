@@ -1,6 +1,11 @@
 #include "app/settings_sequence.h"
 
+#include <commctrl.h>
+
+#include <cstring>
+
 #include "app/hotkeys.h"
+#include "app/layout.h"
 #include "app/main_window.h"
 #include "lists/list_panel.h"
 #include "miniwin/mini_window.h"
@@ -10,9 +15,23 @@
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
 
-INT_PTR (*showSettingsDialog)(HWND owner) = runSettingsDialog;
+INT_PTR (*showSettingsDialog)(HWND owner) = openSettingsDialog;
 
 namespace {
+
+// The strip keeps its own place in MX and MY.
+void readLiveSettings(void*, LiveSettings& live) {
+    live = liveSettings();
+    if (miniWindow) miniWindow->storePosition();
+}
+
+// Relative names in the explorer list count from the list's own folder.
+void restoreListFolder(void*) {
+    if (!listPanel) return;
+    char folder[sizeof listPanel->currentDir];
+    std::memcpy(folder, listPanel->currentDir, sizeof folder);
+    listPanel->enterFolder(folder);
+}
 
 // The seek bar's frame is drawn anew only when it held the focus once while enabled.
 void repaintSeekBarFrame() {
@@ -30,16 +49,16 @@ void applyChanges(HWND mainWnd) {
     Settings& s = *settings;
     if (s.wallpaperChanged) {
         s.wallpaperChanged = 0;
-        mainWindow->releaseWallpaper();
-        mainWindow->loadWallpaper(GetModuleHandleA(nullptr));
+        mainWindow->screen.releaseWallpaper();
+        mainWindow->screen.loadWallpaper(GetModuleHandleA(nullptr));
         drawSprite();
     }
     if (s.mainFontChanged) {
         s.mainFontChanged = 0;
-        mainWindow->releaseButtonImages();
-        mainWindow->buildButtonImages(GetModuleHandleA(nullptr));
-        mainWindow->releaseTextResources();
-        mainWindow->createTextResources();
+        mainWindow->screen.releaseButtonImages();
+        mainWindow->screen.buildButtonImages(GetModuleHandleA(nullptr));
+        mainWindow->screen.releaseTextResources();
+        mainWindow->screen.createTextResources();
         if (listPanel) {
             listPanel->releaseListFont();
             listPanel->applyListFont();
@@ -47,8 +66,8 @@ void applyChanges(HWND mainWnd) {
     }
     if (s.outlineChanged) {
         s.outlineChanged = 0;
-        mainWindow->releaseButtonImages();
-        mainWindow->buildButtonImages(GetModuleHandleA(nullptr));
+        mainWindow->screen.releaseButtonImages();
+        mainWindow->screen.buildButtonImages(GetModuleHandleA(nullptr));
     }
     if (miniWindow) miniWindow->takeSettings();
     if (mixiBridge) mixiBridge->switchFeed(s.MI != 0);
@@ -81,6 +100,30 @@ void applyChanges(HWND mainWnd) {
 }
 
 }  // namespace
+
+LiveSettings liveSettings() {
+    LiveSettings live;
+    if (listPanel) live.folder = listPanel->currentDir;
+    if (!mainWindow) return live;
+    if (mainWindow->volumeBar) live.volume = int32_t(SendMessageA(mainWindow->volumeBar, TBM_GETPOS, 0, 0));
+    RECT r;
+    if (mainWindow->mainWnd && !IsIconic(mainWindow->mainWnd) && GetWindowRect(mainWindow->mainWnd, &r)) {
+        live.hasWindowPlace = true;
+        live.windowPlace = {r.left, r.top};
+    }
+    return live;
+}
+
+INT_PTR openSettingsDialog(HWND owner) {
+    const SettingsDialogPlace place = {layout.settingsDialogId,
+                                       {mainWindow->screenWidth, mainWindow->screenHeight},
+                                       mixiBridge && mixiBridge->pluginReady,
+                                       outputDeviceName,
+                                       nullptr,
+                                       readLiveSettings,
+                                       restoreListFolder};
+    return runSettingsDialog(owner, place);
+}
 
 void runSettingsSequence(HWND mainWnd) {
     Settings& s = *settings;

@@ -11,6 +11,7 @@
 #include "app/main_window_proc.h"
 #include "app/media_keys.h"
 #include "app/message_loop.h"
+#include "app/player_views.h"
 #include "app/read_progress.h"
 #include "app/tray_icon.h"
 #include "lists/list_panel.h"
@@ -55,7 +56,7 @@ int initApplication() {
     mainWindow = new (std::nothrow) MainWindow();
     if (!mainWindow) return 1;
     settings = new (std::nothrow) Settings(mainWindow->exeDir);
-    listPanel = new (std::nothrow) ListPanel();
+    listPanel = new (std::nothrow) ListPanel(mainWindow->exeDir);
     miniWindow = new (std::nothrow) MiniWindow();
     mixiBridge = new (std::nothrow) MixiBridge();
     if (!settings || !listPanel || !miniWindow) return 1;
@@ -106,15 +107,15 @@ int createChildWindows(HINSTANCE instance) {
     w.computeLayout();
     registerHotkeys(w.mainWnd);
     registerMediaKeys(w.mainWnd);
-    w.createTextResources();
-    w.createButtons(instance);
-    w.loadWallpaper(instance);
+    w.screen.createTextResources();
+    w.screen.createButtons(instance);
+    w.screen.loadWallpaper(instance);
     ShowWindow(w.ownerWnd, SW_HIDE);
 
     w.appIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_APP), IMAGE_ICON, 0, 0, 0));
     SetClassLongPtrA(w.mainWnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(w.appIcon));
 
-    return createTrackbars(instance) ? 0 : 1;
+    return createTrackbars(instance, w.screen, settings->VL, &w.seekBar, &w.volumeBar) ? 0 : 1;
 }
 
 void shutdownApplication(HINSTANCE instance) {
@@ -141,17 +142,22 @@ void shutdownApplication(HINSTANCE instance) {
     }
 }
 
+StripPlace stripPlace() {
+    return {mainWindow->mainWnd, {mainWindow->screenWidth, mainWindow->screenHeight},
+            {layout.statusWidth, layout.statusHeight}};
+}
+
 int runApplication(HINSTANCE instance, int showCommand) {
     if (initApplication() != 0 || createWindows(instance, showCommand) != 0) {
         shutdownApplication(instance);
         return 1;
     }
     setClassCursor(MAKEINTRESOURCEA(32514));  // IDC_WAIT
-    if (createChildWindows(instance) != 0 || miniWindow->startStatusWindow() != 0) {
+    if (createChildWindows(instance) != 0 || miniWindow->startStatusWindow(stripPlace()) != 0) {
         shutdownApplication(instance);
         return 1;
     }
-    if (listPanel->createLists(mainWindow->mainWnd, instance, settings->LD) != 0) {
+    if (listPanel->createLists(instance, settings->LD, playerPlace(*mainWindow), playerViews()) != 0) {
         shutdownApplication(instance);
         return 1;
     }

@@ -1,8 +1,8 @@
 #include "app/tray_icon.h"
 
-#include "app/main_window_proc.h"
 #include "app/minimise.h"
 #include "formats/cp932.h"
+#include "platform/popup_menu.h"
 #include "res/resource_ids.h"
 
 BOOL(WINAPI* shellNotifyIcon)(DWORD message, PNOTIFYICONDATAA data) = Shell_NotifyIconA;

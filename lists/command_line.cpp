@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "lists/system_names.h"
+#include "platform/system_names.h"
 
 namespace {
 

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/layout.h"
-#include "app/main_window.h"
 #include "lists/list_panel.h"
 #include "lists/list_procs.h"
-#include "lists/system_names.h"
-#include "lists/text_util.h"
 #include "platform/status.h"
+#include "platform/system_names.h"
+#include "platform/text_util.h"
 #include "player/player.h"
+#include "render/screen.h"
 
 namespace {
 
@@ -25,11 +24,6 @@ void formatCut(char (&out)[N], const char* format, const char* a, const char* b)
     char full[2 * 260 + 16];
     std::snprintf(full, sizeof full, format, a, b);
     copyText(out, full);
-}
-
-void invalidateTopBand(HWND mainWnd) {
-    RECT band = {0, 0, mainWindow->clientWidth, layout.topBand};
-    InvalidateRect(mainWnd, &band, TRUE);
 }
 
 // The current folder by a path that opens it again: the system's wide report, by its
@@ -53,7 +47,7 @@ int ListPanel::enterFolder(const char* path) {
     shownPath(currentDir, currentDirText);
     char title[260];
     formatCut(title, "%s - %s", currentDirText, kTitle);
-    if (mainWindow && mainWindow->mainWnd) SetWindowTextA(mainWindow->mainWnd, title);
+    if (screen && screen->window) SetWindowTextA(screen->window, title);
     return 0;
 }
 
@@ -107,28 +101,28 @@ void ListPanel::activateExplorerEntry(HWND) {
     showList(explorerView);
 }
 
-void ListPanel::showHint(HWND mainWnd, HWND view) {
+void ListPanel::showHint(HWND view) {
     const int row = ListView_GetNextItem(view, -1, LVNI_SELECTED);
     if (row < 0) return;
     const ListEntry* entry = entryAt(view, row);
-    if (entry) showEntryHint(mainWnd, view, *entry, "");
+    if (entry) showEntryHint(view, *entry, "");
 }
 
-void ListPanel::showEntryHint(HWND mainWnd, HWND view, const ListEntry& entry, const char* note) {
-    std::memset(mainWindow->hintText, 0, sizeof mainWindow->hintText);
-    formatCut(mainWindow->hintText, "File：%s%s", entry.name[0] ? entry.shownName() : entry.dir, note);
-    mainWindow->hintActive = 1;
+void ListPanel::showEntryHint(HWND view, const ListEntry& entry, const char* note) {
+    if (!screen) return;
+    char hint[260];
+    formatCut(hint, "File：%s%s", entry.name[0] ? entry.shownName() : entry.dir, note);
+    screen->showHint(hint);
     SetTimer(view, kHintTimer, 1000, hintTimerProc);
-    invalidateTopBand(mainWnd);
 }
 
 bool ListPanel::hintUnopenable(HWND view, const ListEntry& entry) {
     if (!entry.unopenable) return false;
-    if (mainWindow && mainWindow->mainWnd) showEntryHint(mainWindow->mainWnd, view, entry, kUnopenableNote);
+    if (screen && screen->window) showEntryHint(view, entry, kUnopenableNote);
     return true;
 }
 
-void ListPanel::showExplorerHint(HWND mainWnd) { showHint(mainWnd, explorerView); }
+void ListPanel::showExplorerHint() { showHint(explorerView); }
 
 void ListPanel::goToPlayingFolder() {
     if ((playingList != ExplorerList && playingList != PlayList) || playingIndex == -1 || !playingDir[0]) return;

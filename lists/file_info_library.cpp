@@ -1,7 +1,7 @@
 #include "lists/file_info_library.h"
 
-#include "lists/text_util.h"
 #include "platform/entry_point.h"
+#include "platform/text_util.h"
 
 bool FileInfoLibrary::load(const char* folder) {
     // By full path: a bare name would let a sinku.dll in the current folder (any folder

@@ -13,9 +13,9 @@
 
 #include "lists/image_tracks.h"
 #include "lists/list_panel.h"
-#include "lists/locked_ptr_list.h"
-#include "lists/system_names.h"
-#include "lists/text_util.h"
+#include "platform/locked_ptr_list.h"
+#include "platform/system_names.h"
+#include "platform/text_util.h"
 #include "player/format_table.h"
 #include "player/player.h"
 #include "settings/settings.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lists/system_names.h"
+#include "platform/system_names.h"
 
 class FolderLookup {
 public:

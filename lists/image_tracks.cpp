@@ -9,8 +9,8 @@
 #include "formats/ape_tag.h"
 #include "formats/cp932.h"
 #include "formats/flac_meta.h"
-#include "lists/system_names.h"
-#include "lists/text_util.h"
+#include "platform/system_names.h"
+#include "platform/text_util.h"
 #include "player/format_table.h"
 #include "platform/file_reader.h"
 

@@ -8,16 +8,15 @@
 #include <new>
 #include <vector>
 
-#include "app/layout.h"
-#include "app/main_window.h"
 #include "lists/command_line.h"
 #include "lists/list_procs.h"
 #include "lists/probe_cache_file.h"
-#include "lists/random.h"
-#include "lists/text_util.h"
 #include "platform/entry_point.h"
 #include "platform/status.h"
+#include "platform/text_util.h"
 #include "player/player.h"
+#include "player/random.h"
+#include "render/screen.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
 
@@ -80,17 +79,15 @@ int32_t readScrollBarWidth(HWND view) {
     return width;
 }
 
-void setClassCursor(LPCSTR cursor) {
+void setClassCursor(HWND mainWnd, LPCSTR cursor) {
     HCURSOR handle = LoadCursorA(nullptr, cursor);
-    if (mainWindow && mainWindow->mainWnd) {
-        SetClassLongPtrA(mainWindow->mainWnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(handle));
-    }
+    if (mainWnd) SetClassLongPtrA(mainWnd, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(handle));
     SetCursor(handle);
 }
 
 }  // namespace
 
-ListPanel::ListPanel() {
+ListPanel::ListPanel(const char* programDir) {
     std::memset(static_cast<void*>(this), 0, sizeof *this);
     playingIndex = -1;
     playingStart = kWholeFile;
@@ -99,9 +96,9 @@ ListPanel::ListPanel() {
     setBaseListProc(ListPanel::ExplorerList, nullptr);
     setBaseListProc(ListPanel::PlayList, nullptr);
     arguments = commandLinePaths(&argumentCount);
-    if (mainWindow) joinPath(savedListPath, sizeof savedListPath, mainWindow->exeDir, "temp.list");
-    if (mainWindow) joinPath(probeCachePath, sizeof probeCachePath, mainWindow->exeDir, "probe.cache");
-    probeStamp = probeCacheStamp(mainWindow ? mainWindow->exeDir : nullptr);
+    if (programDir) joinPath(savedListPath, sizeof savedListPath, programDir, "temp.list");
+    if (programDir) joinPath(probeCachePath, sizeof probeCachePath, programDir, "probe.cache");
+    probeStamp = probeCacheStamp(programDir);
     readProgressDelayMs = 1000;
 }
 
@@ -125,33 +122,37 @@ ListPanel::~ListPanel() {
     }
 }
 
-int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDir) {
-    if (!mainWnd || !instance || !startDir) return kNullArgument;
+int ListPanel::createLists(HINSTANCE instance, const char* startDir, const PlayerPlace& place, PlayerViews views) {
+    HWND mainWnd = place.mainWnd;
+    if (!mainWnd || !instance || !startDir || !place.screen || !place.programDir) return kNullArgument;
+    screen = place.screen;
     seedFromClock();
 
-    if (!fileInfo.load(mainWindow->exeDir)) return kListsFailed;
+    if (!fileInfo.load(place.programDir)) return kListsFailed;
 
     imageList = ImageList_Create(32, 32, ILC_COLOR8 | ILC_MASK, 9, 9);
     if (!imageList) return kListsFailed;
     for (int id : kIconIds) ImageList_AddIcon(imageList, LoadIconA(instance, MAKEINTRESOURCEA(id)));
 
-    explorerView = createListView(mainWnd, instance, ListPanel::ExplorerList, layout.explorerX, layout.explorerY,
-                                  layout.explorerWidth, layout.explorerHeight, explorerListProc, imageList);
+    const Layout& l = screen->layout();
+    explorerView = createListView(mainWnd, instance, ListPanel::ExplorerList, l.explorerX, l.explorerY,
+                                  l.explorerWidth, l.explorerHeight, explorerListProc, imageList);
     if (!explorerView) return kListsFailed;
-    insertColumn(explorerView, 0, LVCFMT_LEFT, layout.explorerWidth - 2 * layout.edge);
+    insertColumn(explorerView, 0, LVCFMT_LEFT, l.explorerWidth - 2 * l.edge);
     scrollBarWidth = readScrollBarWidth(explorerView);
 
-    playlistView = createListView(mainWnd, instance, ListPanel::PlayList, layout.playlistX, layout.playlistY,
-                                  layout.playlistWidth, layout.playlistHeight, playListProc, imageList);
+    playlistView = createListView(mainWnd, instance, ListPanel::PlayList, l.playlistX, l.playlistY, l.playlistWidth,
+                                  l.playlistHeight, playListProc, imageList);
     if (!playlistView) return kListsFailed;
     applyListFont();
-    insertColumn(playlistView, 0, LVCFMT_LEFT, layout.playlistWidth - 2 * layout.edge - timeColumnWidth);
+    insertColumn(playlistView, 0, LVCFMT_LEFT, l.playlistWidth - 2 * l.edge - timeColumnWidth);
     insertColumn(playlistView, 1, LVCFMT_RIGHT, timeColumnWidth);
 
     player = new (std::nothrow) Player();
     if (!player) return kListsFailed;
     player->events = playerEvents();
-    if (player->startUp(mainWnd, instance, settings->OD) != 0) return kListsFailed;
+    player->events.views = views;
+    if (player->startUp(instance, place) != 0) return kListsFailed;
 
     enterFolder(startDir);
     hideList(explorerView, true);
@@ -199,12 +200,13 @@ void ListPanel::releaseListFont() {
     }
 }
 
-void ListPanel::setBusy(bool on) { setClassCursor(on ? IDC_WAIT : IDC_ARROW); }
+void ListPanel::setBusy(bool on) { setClassCursor(screen ? screen->window : nullptr, on ? IDC_WAIT : IDC_ARROW); }
 
 void ListPanel::fitNameColumn(int list) {
     HWND view = viewOf(list);
-    if (!view) return;
-    int16_t width = int16_t((list == ExplorerList ? layout.explorerWidth : layout.playlistWidth) - 2 * layout.edge);
+    if (!view || !screen) return;
+    const Layout& l = screen->layout();
+    int16_t width = int16_t((list == ExplorerList ? l.explorerWidth : l.playlistWidth) - 2 * l.edge);
     if (list == PlayList) width = int16_t(width - timeColumnWidth);
     if (ListView_GetCountPerPage(view) < ListView_GetItemCount(view)) width = int16_t(width - scrollBarWidth);
     ListView_SetColumnWidth(view, 0, width);

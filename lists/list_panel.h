@@ -13,15 +13,18 @@
 #include "lists/file_info_library.h"
 #include "lists/list_entry.h"
 #include "lists/order_record.h"
-#include "lists/system_names.h"
+#include "platform/system_names.h"
 #include "player/player.h"
+
+class Screen;
 
 class ListPanel {
 public:
     // Which list: the values of playingList and focusList.
     enum List : int32_t { NoList = 0, ExplorerList = 1, PlayList = 2 };
 
-    ListPanel();
+    // The saved list lives in the program's folder.
+    explicit ListPanel(const char* programDir);
     // Releases the order arrays, the font, the image list and sinku.dll, and ends the
     // Player. The entries go with the list views when those are destroyed.
     ~ListPanel();
@@ -30,7 +33,10 @@ public:
 
     // 0 on success, 2 on any failure (what was built stays for the destructor), 255 for
     // a null argument.
-    int createLists(HWND mainWnd, HINSTANCE instance, const char* startDir);
+    // The lists are children of the place's main window and draw their backgrounds,
+    // hints and the title through its screen; the Player they start is told the place
+    // and shows its events to the views.
+    int createLists(HINSTANCE instance, const char* startDir, const PlayerPlace& place, PlayerViews views);
 
     void applyListFont();
     void releaseListFont();
@@ -67,7 +73,7 @@ public:
     // Navigation and activation of the explorer list.
     int enterFolder(const char* path);
     void activateExplorerEntry(HWND mainWnd);
-    void showExplorerHint(HWND mainWnd);
+    void showExplorerHint();
     void goToPlayingFolder();
     void clearExplorer();
 
@@ -137,6 +143,7 @@ public:
     // Deletes every row with its entry.
     static void emptyList(HWND view);
 
+    Screen* screen;
     HWND explorerView;
     HWND playlistView;
     HFONT listFont;
@@ -226,8 +233,8 @@ private:
     // on, and only its mark goes with its row.
     void forgetPlaylistRow(int row);
     // "File：" and the name of the selected row of view in the top band for a second.
-    void showHint(HWND mainWnd, HWND view);
-    void showEntryHint(HWND mainWnd, HWND view, const ListEntry& entry, const char* note);
+    void showHint(HWND view);
+    void showEntryHint(HWND view, const ListEntry& entry, const char* note);
     // An entry that cannot be opened is not acted on: its hint says why. True then.
     bool hintUnopenable(HWND view, const ListEntry& entry);
 };

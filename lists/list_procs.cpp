@@ -5,10 +5,9 @@
 
 #include <mmsystem.h>
 
-#include "app/layout.h"
-#include "app/main_window.h"
 #include "lists/list_panel.h"
 #include "player/player.h"
+#include "render/screen.h"
 
 namespace {
 
@@ -16,13 +15,13 @@ WNDPROC baseProcs[2] = {};
 
 // The part of the back buffer under the list, copied 1:1 into dc.
 void copyWallpaper(int list, HDC dc) {
-    if (!mainWindow || !mainWindow->wallpaperDc) return;
+    if (!listPanel || !listPanel->screen) return;
+    const Screen& screen = *listPanel->screen;
+    const Layout& l = screen.layout();
     if (list == ListPanel::ExplorerList) {
-        BitBlt(dc, 0, 0, layout.explorerWidth, layout.explorerHeight, mainWindow->wallpaperDc, layout.explorerBackX,
-               layout.explorerBackY, SRCCOPY);
+        screen.copyBackground(dc, 0, 0, l.explorerWidth, l.explorerHeight, l.explorerBackX, l.explorerBackY);
     } else {
-        BitBlt(dc, 0, 0, layout.playlistWidth, layout.playlistHeight, mainWindow->wallpaperDc, layout.playlistBackX,
-               layout.playlistBackY, SRCCOPY);
+        screen.copyBackground(dc, 0, 0, l.playlistWidth, l.playlistHeight, l.playlistBackX, l.playlistBackY);
     }
 }
 
@@ -88,8 +87,5 @@ LRESULT CALLBACK playListProc(HWND view, UINT message, WPARAM wParam, LPARAM lPa
 
 void CALLBACK hintTimerProc(HWND view, UINT, UINT_PTR, DWORD) {
     KillTimer(view, kHintTimer);
-    if (!mainWindow) return;
-    mainWindow->hintActive = 0;
-    RECT band = {0, 0, mainWindow->clientWidth, layout.topBand};
-    InvalidateRect(mainWindow->mainWnd, &band, TRUE);
+    if (listPanel && listPanel->screen) listPanel->screen->endHint();
 }

@@ -2,7 +2,7 @@
 // playing list's play mode, and the forwarding of the main window's controls to the
 // Player.
 #include "lists/list_panel.h"
-#include "lists/text_util.h"
+#include "platform/text_util.h"
 #include "settings/settings.h"
 
 namespace {
@@ -18,7 +18,7 @@ void trackNearEnd(void* owner) { static_cast<ListPanel*>(owner)->queueSongAtEnd(
 
 }  // namespace
 
-PlayerEvents ListPanel::playerEvents() { return {this, playerStopped, trackEnded, trackNearEnd}; }
+PlayerEvents ListPanel::playerEvents() { return {this, playerStopped, trackEnded, trackNearEnd, {}}; }
 
 void ListPanel::clearPlayingState() {
     playingList = NoList;

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "lists/list_panel.h"
-#include "lists/random.h"
-#include "lists/text_util.h"
 #include "platform/status.h"
+#include "platform/text_util.h"
 #include "player/player.h"
+#include "player/random.h"
 #include "settings/settings.h"
 
 namespace {

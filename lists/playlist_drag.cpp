@@ -4,11 +4,10 @@
 // While a row is dragged its text starts with "｢", so that the image shows it.
 #include <cstring>
 
-#include "app/layout.h"
-#include "app/main_window.h"
 #include "formats/cp932.h"
 #include "lists/list_panel.h"
 #include "platform/status.h"
+#include "render/screen.h"
 
 namespace {
 
@@ -102,7 +101,7 @@ int ListPanel::beginExplorerDrag(HWND mainWnd, NMLISTVIEW* drag) {
     const POINT cursor = cursorIn(mainWnd);
     dragStartX = cursor.x;
     dragStartY = cursor.y;
-    ImageList_BeginDrag(dragImage, 0, origin.x, dragStartY - layout.topBand - origin.y);
+    ImageList_BeginDrag(dragImage, 0, origin.x, dragStartY - screen->layout().topBand - origin.y);
     ImageList_DragEnter(mainWnd, 0, 0);
     SetCapture(mainWnd);
     return kOk;
@@ -113,7 +112,7 @@ void ListPanel::moveExplorerDrag(HWND mainWnd, int x, int y) {
     // The image is placed from the window's outer corner: y goes from client to window
     // coordinates.
     const int frame = GetSystemMetrics(SM_CYEDGE) + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYBORDER);
-    ImageList_DragMove(x - dragStartX, y + frame + layout.captionHeight);
+    ImageList_DragMove(x - dragStartX, y + frame + screen->layout().captionHeight);
 }
 
 void ListPanel::dropExplorerDrag(HWND mainWnd, int x, int y) {
@@ -123,8 +122,9 @@ void ListPanel::dropExplorerDrag(HWND mainWnd, int x, int y) {
     if (!entryAt(explorerView, dragRow)) return;
     unmarkRow(explorerView, dragRow);
     // Strictly inside: a drop on the playlist's border is no drop on it.
-    const bool onPlaylist = layout.playlistX < x && x < layout.panelBackX && layout.topBand < y &&
-                            y < mainWindow->clientHeight - layout.bottomBand;
+    const Layout& l = screen->layout();
+    const bool onPlaylist =
+        l.playlistX < x && x < l.panelBackX && l.topBand < y && y < screen->clientHeight - l.bottomBand;
     if (!onPlaylist) return;
     addExplorerEntry(mainWnd, dragRow);
     dragRow = -1;
@@ -153,7 +153,7 @@ int ListPanel::beginPlaylistDrag(HWND mainWnd, NMLISTVIEW* drag) {
 
 void ListPanel::movePlaylistDrag(HWND mainWnd, int, int y) {
     // At the playlist's left edge, following the cursor up and down only.
-    if (mainWnd) ImageList_DragMove(0, y - layout.topBand);
+    if (mainWnd) ImageList_DragMove(0, y - screen->layout().topBand);
 }
 
 void ListPanel::dropPlaylistDrag(HWND mainWnd, int, int y) {
@@ -169,7 +169,7 @@ void ListPanel::dropPlaylistDrag(HWND mainWnd, int, int y) {
     if (h > 0) {
         // A row lands on another only past that row's middle, in either direction.
         const int top = ListView_GetTopIndex(playlistView);
-        int v = y - layout.topBand;
+        int v = y - screen->layout().topBand;
         const int guess = top + v / h;
         if (dragRow < guess) v -= h >> 1;
         if (guess < dragRow) v += h >> 1;

@@ -8,7 +8,7 @@
 #include "lists/image_tracks.h"
 #include "lists/list_panel.h"
 #include "lists/playlist_rows.h"
-#include "lists/text_util.h"
+#include "platform/text_util.h"
 #include "player/format_table.h"
 
 void ListPanel::addSheetTracks(const char* path, const char* name) {
@@ -192,5 +192,5 @@ void ListPanel::clearPlaylist(HWND mainWnd) {
 }
 
 void ListPanel::showPlaylistFileText(HWND mainWnd) {
-    if (mainWnd) showHint(mainWnd, playlistView);
+    if (mainWnd) showHint(playlistView);
 }

@@ -9,9 +9,9 @@
 
 #include "formats/cp932.h"
 #include "formats/m3u.h"
-#include "lists/file_dialogs.h"
 #include "lists/folder_lookup.h"
 #include "lists/playlist_rows.h"
+#include "platform/file_dialogs.h"
 #include "platform/file_reader.h"
 #include "platform/replace_file.h"
 

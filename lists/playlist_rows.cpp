@@ -10,8 +10,8 @@
 #include "formats/cp932.h"
 #include "lists/image_tracks.h"
 #include "lists/list_panel.h"
-#include "lists/system_names.h"
-#include "lists/text_util.h"
+#include "platform/system_names.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lists/system_names.h"
+#include "platform/system_names.h"
 
 // Where name starts in path at the last place it follows a backslash, or -1: spelled
 // exactly there, or else as the file system matches names, without regard to case.

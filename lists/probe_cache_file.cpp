@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/text_util.h"
+#include "platform/text_util.h"
 #include "platform/file_reader.h"
 #include "platform/replace_file.h"
 
@@ -29,13 +29,10 @@ uint64_t probeCacheStamp(const char* exeDir) {
     char computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD length = sizeof computer;
     GetComputerNameA(computer, &length);
+    // No volume serial number: under Wine, asking for it on a drive that is a Unix folder
+    // reads the disk device, and a start-up hung there for minutes. The entries carry
+    // each file's size and time anyway.
     uint64_t hash = formats::fnv1a64(computer, sizeof computer);
-    char volume[MAX_PATH] = {};
-    DWORD serial = 0;
-    if (exeDir && GetVolumePathNameA(exeDir, volume, sizeof volume)) {
-        GetVolumeInformationA(volume, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0);
-    }
-    hash = formats::fnv1a64(&serial, sizeof serial, hash);
     if (!exeDir) return hash;
     // The MIDI plug-in measures MIDI lengths where it is; without it the file-information
     // library gives them.

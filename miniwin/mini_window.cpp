@@ -3,12 +3,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "app/layout.h"
-#include "app/main_window.h"
-#include "app/main_window_proc.h"
 #include "formats/cp932.h"
 #include "miniwin/status_placement.h"
 #include "platform/entry_point.h"
+#include "platform/popup_menu.h"
 #include "render/outlined_text.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
@@ -37,8 +35,7 @@ void deleteAll(const std::vector<HGDIOBJ>& objects) {
     for (HGDIOBJ object : objects) DeleteObject(object);
 }
 
-HINSTANCE mainInstance() {
-    HWND main = mainWindow ? mainWindow->mainWnd : nullptr;
+HINSTANCE mainInstance(HWND main) {
     return main ? reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(main, GWLP_HINSTANCE)) : GetModuleHandleA(nullptr);
 }
 
@@ -54,7 +51,8 @@ MiniWindow::~MiniWindow() {
     if (user32_) FreeLibrary(user32_);
 }
 
-int MiniWindow::startStatusWindow() {
+int MiniWindow::startStatusWindow(const StripPlace& place) {
+    place_ = place;
     user32_ = LoadLibraryA("user32.dll");
     if (!user32_) return 1;
     setLayeredWindowAttributes_ =
@@ -94,7 +92,7 @@ DWORD WINAPI MiniWindow::statusThreadMain(void* self) {
 }
 
 int MiniWindow::createStatusWindow() {
-    const HINSTANCE instance = mainInstance();
+    const HINSTANCE instance = mainInstance(place_.mainWnd);
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
     wc.style = CS_HREDRAW | CS_VREDRAW;
@@ -110,7 +108,7 @@ int MiniWindow::createStatusWindow() {
     }
     // At MX, MY unchecked: it comes onto the screen when it first moves or its text changes.
     HWND made = CreateWindowExA(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kStatusClass, "", WS_POPUP, settings->MX,
-                                settings->MY, layout.statusWidth, layout.statusHeight, nullptr, nullptr, instance, this);
+                                settings->MY, place_.strip.cx, place_.strip.cy, nullptr, nullptr, instance, this);
     if (!made) return 1;
     setLayeredWindowAttributes_(made, kColourKey, 0, LWA_COLORKEY);
     window = made;
@@ -182,21 +180,20 @@ void MiniWindow::placeStatusText() {
             GetTextExtentPoint32A(measuring, text, int(std::strlen(text)), &extent);
             if (previous) SelectObject(measuring, previous);
         }
-        textX = statusTextX(flushRight, layout.statusWidth, extent);
+        textX = statusTextX(flushRight, place_.strip.cx, extent);
     }
     if (measuring) DeleteDC(measuring);
 
     RECT r;
     if (!GetWindowRect(window, &r)) return;
-    const POINT to = keepStatusOnScreen(flushRight, {r.left, r.top}, {mainWindow->screenWidth, mainWindow->screenHeight},
-                                        {layout.statusWidth, layout.statusHeight});
+    const POINT to = keepStatusOnScreen(flushRight, {r.left, r.top}, place_.screen, place_.strip);
     if (to.x != r.left || to.y != r.top) {
         SetWindowPos(window, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
     }
 }
 
 void MiniWindow::updateStatusVisibility() {
-    if (!window || !mainWindow || !IsIconic(mainWindow->mainWnd)) return;
+    if (!window || !place_.mainWnd || !IsIconic(place_.mainWnd)) return;
     if (settings->MS == 1) {
         showOnTop();
     } else {
@@ -304,11 +301,11 @@ LRESULT CALLBACK MiniWindow::statusWindowProc(HWND hwnd, UINT message, WPARAM wP
         showMenuAtCursor(hwnd, IDM_STATUS, TPM_RIGHTALIGN | TPM_BOTTOMALIGN);
         return 0;
     case WM_COMMAND:
-        if (!mainWindow) return 0;
-        if (LOWORD(wParam) == IDC_EXIT) PostMessageA(mainWindow->mainWnd, WM_DESTROY, 0, 0);
+        if (!self->place_.mainWnd) return 0;
+        if (LOWORD(wParam) == IDC_EXIT) PostMessageA(self->place_.mainWnd, WM_DESTROY, 0, 0);
         if (LOWORD(wParam) == IDC_RESTORE_WINDOW) {
             self->hide();
-            ShowWindow(mainWindow->mainWnd, SW_RESTORE);
+            ShowWindow(self->place_.mainWnd, SW_RESTORE);
         }
         return 0;
     }

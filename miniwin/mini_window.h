@@ -17,6 +17,14 @@
 #include <mutex>
 #include <vector>
 
+// Where the strip stands: the main window it stands in for, the screen it stays on and
+// its own size.
+struct StripPlace {
+    HWND mainWnd;
+    SIZE screen;
+    SIZE strip;
+};
+
 class MiniWindow {
 public:
     MiniWindow();
@@ -27,7 +35,7 @@ public:
 
     // Main thread, start-up: 1 when the system has no layered windows. Returns once the
     // status thread has made its window, or has given up and ended.
-    int startStatusWindow();
+    int startStatusWindow(const StripPlace& place);
     // Main thread, shutdown: asks the status thread to end and waits until it has, so
     // that nothing it uses is deleted under it.
     void endStatusThread();
@@ -79,6 +87,8 @@ private:
         COLORREF colour;
     };
 
+    // Set before the status thread starts, and read only after.
+    StripPlace place_ = {};
     std::mutex lock_;
     Look look_ = {};
     bool painting_ = false;

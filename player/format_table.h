@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/include/bass.h"
-#include "lists/locked_ptr_list.h"
+#include "platform/locked_ptr_list.h"
 
 struct FormatEntry {
     uint32_t channelType;

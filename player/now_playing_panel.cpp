@@ -6,21 +6,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/layout.h"
-#include "app/main_window.h"
-#include "app/main_window_proc.h"
 #include "formats/cp932.h"
-#include "lists/random.h"
-#include "miniwin/mini_window.h"
-#include "mixi/mixi_bridge.h"
-#include "mixi/song_snapshot.h"
+#include "platform/popup_menu.h"
+#include "platform/status.h"
+#include "platform/window_class.h"
 #include "player/panel_text.h"
 #include "player/player.h"
+#include "player/random.h"
 #include "player/rates_text.h"
 #include "player/sprite.h"
-#include "platform/window_class.h"
-#include "render/buttons.h"
-#include "platform/status.h"
+#include "render/screen.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
 
@@ -40,16 +35,11 @@ void copyCut(char (&out)[N], const char* text) {
 
 // The status texts hold at most 63 bytes of the playing text; the note of a lost device
 // comes first, so that a long name does not cut it off.
-void setPlayingStatus(const char* displayName, bool outputLost) {
+void setPlayingStatus(Screen& screen, const char* displayName, bool outputLost) {
     char text[320];
     std::snprintf(text, sizeof text, outputLost ? "♪（出力デバイスなし）%s を再生中..." : "♪%s を再生中...",
                   displayName ? displayName : "");
-    formats::cp932CopyCut(mainWindow->statusText, 64, text, std::strlen(text));
-}
-
-// The strip shown while the main window is minimised.
-void setStripText(const char* text) {
-    if (miniWindow) miniWindow->setStatusText(text);
+    screen.setStatusText(text, 64);
 }
 
 // The seek bar keeps to a 16-bit range (and to as many ticks as that gives): a longer
@@ -84,7 +74,7 @@ LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         break;
     case WM_RBUTTONUP:
         // The main window's menu: its commands reach the main window.
-        showMenuAtCursor(mainWindow ? mainWindow->mainWnd : GetParent(window), IDM_MAIN,
+        showMenuAtCursor(GetParent(window), IDM_MAIN,
                          TPM_RIGHTALIGN | TPM_BOTTOMALIGN);
         return 0;
     case kEndOfTrackMessage:
@@ -104,29 +94,32 @@ void CALLBACK panelTimerProc(HWND window, UINT, UINT_PTR id, DWORD) {
 
 }  // namespace
 
-int NowPlayingPanel::create(HWND mainWnd, HINSTANCE instance, Player* owner) {
+int NowPlayingPanel::create(HWND mainWnd, HINSTANCE instance, Player* owner, Screen& screen, HWND seekBar) {
     owner_ = owner;
-    font = CreateFontA(layout.panelFontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+    screen_ = &screen;
+    seekBar_ = seekBar;
+    const Layout& l = screen.layout();
+    font = CreateFontA(l.panelFontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "MS UI Gothic");
     if (!registerWindowClass(instance, kPanelClass, panelProc)) return kPlayerFailed;
     RECT client = {};
     GetClientRect(mainWnd, &client);
     const int width = (client.right / 16) * 4;
-    const int height = client.bottom - layout.bottomBand - layout.topBand;
+    const int height = client.bottom - l.bottomBand - l.topBand;
     window = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT, kPanelClass, "", WS_CHILD | WS_VISIBLE,
-                             client.right - width, client.top + layout.topBand, width, height, mainWnd,
+                             client.right - width, client.top + l.topBand, width, height, mainWnd,
                              reinterpret_cast<HMENU>(INT_PTR(kPanelControlId)), instance, nullptr);
     if (!window) return kPlayerFailed;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
-    const LONG w = mainWindow->clientWidth, h = mainWindow->clientHeight;
-    timeTextRect = {w - layout.timeRight - 16, h - layout.bottomBand, w, h};
-    seekBarRect.left = w - layout.seekWidth - layout.timeRight - 16;
-    seekBarRect.top = h - (layout.bottomBand - layout.seekHeight) / 2 - layout.seekHeight + 2;
-    seekBarRect.right = seekBarRect.left + layout.seekWidth;
-    seekBarRect.bottom = seekBarRect.top + layout.seekHeight;
+    const LONG w = screen.clientWidth, h = screen.clientHeight;
+    timeTextRect = {w - l.timeRight - 16, h - l.bottomBand, w, h};
+    seekBarRect.left = w - l.seekWidth - l.timeRight - 16;
+    seekBarRect.top = h - (l.bottomBand - l.seekHeight) / 2 - l.seekHeight + 2;
+    seekBarRect.right = seekBarRect.left + l.seekWidth;
+    seekBarRect.bottom = seekBarRect.top + l.seekHeight;
 
-    loadSprite(window, instance);
+    loadSprite(window, instance, screen);
     SetTimer(window, kSpriteTimer, kTickMs, panelTimerProc);
     return 0;
 }
@@ -142,23 +135,25 @@ void NowPlayingPanel::release() {
     if (font) DeleteObject(font);
     font = nullptr;
     owner_ = nullptr;
+    screen_ = nullptr;
 }
 
 void NowPlayingPanel::paint(HWND target) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(target, &ps);
     const RECT& r = ps.rcPaint;
-    if (mainWindow && mainWindow->wallpaperDc) {
-        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mainWindow->wallpaperDc,
-               r.left + layout.panelBackX, r.top + layout.panelBackY, SRCCOPY);
+    if (screen_) {
+        const Layout& l = screen_->layout();
+        screen_->copyBackground(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left + l.panelBackX,
+                                r.top + l.panelBackY);
     }
-    if (owner_) drawPanelText(dc, owner_->nowPlaying, font);
+    if (owner_ && screen_) drawPanelText(dc, owner_->nowPlaying, font, *screen_);
     paintSprite(dc);
     EndPaint(target, &ps);
 }
 
 void NowPlayingPanel::setSeekBarEnabled(bool enabled) {
-    HWND bar = mainWindow->seekBar;
+    HWND bar = seekBar_;
     const LONG_PTR style = GetWindowLongPtrA(bar, GWL_STYLE);
     SetWindowLongPtrA(bar, GWL_STYLE, enabled ? style & ~LONG_PTR(WS_DISABLED) : style | WS_DISABLED);
     SetWindowPos(bar, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -168,26 +163,34 @@ void NowPlayingPanel::startPositionTimer() { SetTimer(window, kPositionTimer, kT
 
 void NowPlayingPanel::stopPositionTimer() { KillTimer(window, kPositionTimer); }
 
+void NowPlayingPanel::tellViews(bool hasEvent, PanelEvent event, int playControl, const char* stripText) {
+    const PlayerViews& views = owner_->events.views;
+    if (views.shown) views.shown(views.viewer, {*owner_, hasEvent, event, playControl, stripText});
+}
+
 void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, const FileInfoBlock* block,
                                   const char* typeName) {
     NowPlaying& n = owner_->nowPlaying;
+    Screen& screen = *screen_;
     n.explorerMode = settings->MP;
     n.playlistMode = settings->PP;
-    HWND bar = mainWindow->seekBar;
+    HWND bar = seekBar_;
+    int playControl = 0;
+    const char* stripText = nullptr;
 
     switch (event) {
     case PanelEvent::Stopped: {
         n.state = 0;
         positionShown = 0;
         secondsPerStep = 1;
-        copyCut(mainWindow->timeText, "--:--/--:--");
+        screen.setTimeText("--:--/--:--");
         SendMessageA(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 255));
         SendMessageA(bar, TBM_SETPOS, TRUE, 0);
         SendMessageA(bar, TBM_CLEARTICS, TRUE, 0);
         setSeekBarEnabled(false);
         stopPositionTimer();
-        copyCut(mainWindow->statusText, "♪停止中...");
-        setStripText("♪停止中...");
+        screen.setStatusText("♪停止中...");
+        stripText = "♪停止中...";
         const int8_t explorerMode = n.explorerMode, playlistMode = n.playlistMode;
         n = NowPlaying();
         n.explorerMode = explorerMode;
@@ -197,7 +200,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         copyCut(n.typeText, kPlaceholder);
         copyCut(n.ratesText, "－－/－－");
         copyCut(n.lengthText, "--:--");
-        showPlayControl(IDC_PLAY);
+        playControl = IDC_PLAY;
         rememberWalk();
         setSprite(0, 1, 2);
         break;
@@ -205,17 +208,17 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
     case PanelEvent::Paused:
         n.state = 2;
         stopPositionTimer();
-        copyCut(mainWindow->statusText, "♪一時停止中...");
-        setStripText("♪一時停止中...");
-        showPlayControl(IDC_RESUME);
+        screen.setStatusText("♪一時停止中...");
+        stripText = "♪一時停止中...";
+        playControl = IDC_RESUME;
         rememberWalk();
         setSprite(int8_t(3 + randomNext31() % 3), 1, 2);
         break;
     case PanelEvent::Resumed:
         n.state = 1;
         startPositionTimer();
-        setPlayingStatus(displayName, outputLost_);
-        showPlayControl(IDC_PAUSE);
+        setPlayingStatus(screen, displayName, outputLost_);
+        playControl = IDC_PAUSE;
         setSprite(sprite.savedMode, 1, sprite.savedFacing);
         break;
     case PanelEvent::Started: {
@@ -243,37 +246,37 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         n.lengthSeconds = seconds;
         std::snprintf(n.lengthText, sizeof n.lengthText, "%02d:%02d", seconds / 60, seconds % 60);
         setSprite(sprite.savedMode, 1, sprite.savedFacing);
-        showPlayControl(IDC_PAUSE);
-        setPlayingStatus(displayName, outputLost_);
-        std::snprintf(mainWindow->timeText, sizeof mainWindow->timeText, "00:00/%02d:%02d", seconds / 60,
-                      seconds % 60);
+        playControl = IDC_PAUSE;
+        setPlayingStatus(screen, displayName, outputLost_);
+        char time[64];
+        std::snprintf(time, sizeof time, "00:00/%02d:%02d", seconds / 60, seconds % 60);
+        screen.setTimeText(time);
         break;
     }
     }
-    publishSong(*owner_);
-    // The feed's plug-in reads the song from the host's title; pausing keeps it.
-    if (mixiBridge && (event == PanelEvent::Started || event == PanelEvent::Stopped)) {
-        mixiBridge->setHostTitle(mainWindow->statusText);
-    }
-    InvalidateRect(mainWindow->mainWnd, nullptr, TRUE);
+    tellViews(true, event, playControl, stripText);
+    InvalidateRect(screen.window, nullptr, TRUE);
     InvalidateRect(window, nullptr, TRUE);
 }
 
 void NowPlayingPanel::showOutputLost(bool lost, const char* displayName) {
     if (lost == outputLost_) return;
     outputLost_ = lost;
-    if (owner_->nowPlaying.state != 1) return;
-    setPlayingStatus(displayName, lost);
-    InvalidateRect(mainWindow->mainWnd, nullptr, TRUE);
+    if (owner_->nowPlaying.state != 1 || !screen_) return;
+    setPlayingStatus(*screen_, displayName, lost);
+    InvalidateRect(screen_->window, nullptr, TRUE);
 }
 
 void NowPlayingPanel::updatePosition(double s) {
-    // The feed has no other way to the position of a track the library does not play.
-    publishSong(*owner_);
     const NowPlaying& n = owner_->nowPlaying;
-    if (int(s) > n.lengthSeconds) return;
+    // The views hear of every measure: the feed has no other way to the position of a
+    // track the library does not play.
+    if (int(s) > n.lengthSeconds) {
+        tellViews(false, PanelEvent::Started, 0, nullptr);
+        return;
+    }
 
-    HWND bar = mainWindow->seekBar;
+    HWND bar = seekBar_;
     int b = clampToBar(bar, int(SendMessageA(bar, TBM_GETPOS, 0, 0)));
     if (s - positionShown > secondsPerStep) {
         // One step per tick at most: the time shown follows the bar, not the measured one.
@@ -281,7 +284,7 @@ void NowPlayingPanel::updatePosition(double s) {
         SendMessageA(bar, TBM_CLEARSEL, FALSE, 0);
         b = clampToBar(bar, int(SendMessageA(bar, TBM_GETPOS, 0, 0)));
         SendMessageA(bar, TBM_SETSELEND, FALSE, b);
-        InvalidateRect(mainWindow->mainWnd, &seekBarRect, TRUE);
+        InvalidateRect(screen_->window, &seekBarRect, TRUE);
         positionShown = int32_t(s);
     } else if (s < positionShown) {
         positionShown = int32_t(s);
@@ -291,12 +294,13 @@ void NowPlayingPanel::updatePosition(double s) {
     const int64_t within = int64_t(s) - stepStart;
     const int elapsed = int(stepStart + (within < 0 ? 0 : within >= secondsPerStep ? secondsPerStep - 1 : within));
     const int total = n.lengthSeconds;
-    std::snprintf(mainWindow->timeText, sizeof mainWindow->timeText, "%02d:%02d/%02d:%02d", elapsed / 60,
-                  elapsed % 60, total / 60, total % 60);
+    char time[64];
+    std::snprintf(time, sizeof time, "%02d:%02d/%02d:%02d", elapsed / 60, elapsed % 60, total / 60, total % 60);
+    screen_->setTimeText(time);
     char strip[sizeof n.titleText + 64];
     std::snprintf(strip, sizeof strip, "♪%s を再生中...　%02d:%02d", n.titleText, elapsed / 60, elapsed % 60);
-    setStripText(strip);
-    InvalidateRect(mainWindow->mainWnd, &timeTextRect, TRUE);
+    InvalidateRect(screen_->window, &timeTextRect, TRUE);
+    tellViews(false, PanelEvent::Started, 0, strip);
 }
 
 void NowPlayingPanel::showPlayModes(int8_t explorerMode, int8_t playlistMode) {

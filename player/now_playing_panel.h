@@ -1,7 +1,8 @@
 // The now-playing panel: the child window in the right quarter of the main window that
 // shows the loaded track's texts, both play modes and the walking figure, and the
 // main window's status text, time text and seek bar, which follow the track. It shows;
-// the Player decides.
+// the Player decides. What lies beyond (the strip, the feed, the play control) hears
+// of each event through the Player's views.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include "player/now_playing.h"
 
 class Player;
+class Screen;
 
 // Posted by the audio library to the panel window at the end of a track; wParam is the
 // end sync's handle.
@@ -20,8 +22,8 @@ constexpr UINT kEndOfTrackMessage = WM_USER + 30;
 class NowPlayingPanel {
 public:
     // The window with its font and the figure; timer 2 (the figure's steps) runs until
-    // release. 12 when the window cannot be made.
-    int create(HWND mainWnd, HINSTANCE instance, Player* owner);
+    // release. 12 when the window cannot be made. The band texts go to screen.
+    int create(HWND mainWnd, HINSTANCE instance, Player* owner, Screen& screen, HWND seekBar);
     void release();
 
     // The four events: the display name is used by started and resumed, the block and
@@ -52,7 +54,10 @@ private:
     void setSeekBarEnabled(bool enabled);
     void startPositionTimer();
     void stopPositionTimer();
+    void tellViews(bool hasEvent, PanelEvent event, int playControl, const char* stripText);
 
     Player* owner_ = nullptr;
     bool outputLost_ = false;
+    Screen* screen_ = nullptr;
+    HWND seekBar_ = nullptr;
 };

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/include/bass.h"
-#include "formats/cp932.h"
+#include "settings/settings.h"
 
 OutputCalls libraryOutputCalls = {};
 const OutputCalls* outputCalls = &libraryOutputCalls;
@@ -28,12 +28,6 @@ bool outputLost() { return outputCalls->lost && outputCalls->lost(); }
 
 const char* outputDeviceName(int device) {
     return outputCalls->description && device > 0 ? outputCalls->description(DWORD(device)) : nullptr;
-}
-
-void storableDeviceName(const char* name, char* out, size_t capacity) {
-    // ";", CR and LF are below every trail byte of code page 932: a plain scan is safe.
-    const size_t length = std::strcspn(name, ";\r\n");
-    formats::cp932CopyCut(out, capacity, name, length);
 }
 
 int outputDeviceNumber(const char* name) {

@@ -29,6 +29,3 @@ int outputDeviceNumber(const char* name);
 const char* outputDeviceName(int device);
 // Moves the playing output to the named device (empty: the default).
 void useOutputDevice(const char* name);
-// The form a name is kept in the settings file, whose values end at ";": cut before the
-// first ";" or line break.
-void storableDeviceName(const char* name, char* out, size_t capacity);

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#include "app/layout.h"
-#include "app/main_window.h"
-#include "render/outlined_text.h"
+#include "render/screen.h"
 #include "settings/settings.h"
 
 namespace {
@@ -24,9 +22,9 @@ constexpr PanelGroup kGroups[] = {
 // The block's texts are NUL-terminated within their 64 bytes; never read past them.
 constexpr size_t kTextCapacity = sizeof NowPlaying::titleText;
 
-void drawLine(HDC dc, int y, const char* text) {
+void drawLine(HDC dc, int x, int y, const char* text) {
     const size_t length = strnlen(text, kTextCapacity);
-    if (length > 0) TextOutA(dc, layout.panelTextX, y, text, int(length));
+    if (length > 0) TextOutA(dc, x, y, text, int(length));
 }
 
 }  // namespace
@@ -38,7 +36,7 @@ const char* playModeText(int8_t mode) {
     return "NOTHING";
 }
 
-void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont) {
+void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont, const Screen& screen) {
     const NowPlaying& n = nowPlaying;
     const char* values[] = {n.titleText, n.artistText, n.typeText, n.ratesText, n.lengthText,
                             playModeText(n.explorerMode), playModeText(n.playlistMode)};
@@ -47,15 +45,16 @@ void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont) {
     const HGDIOBJ previousFont = panelFont ? SelectObject(dc, panelFont) : nullptr;
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColour = SetTextColor(dc, settings ? settings->JA : 0);
-    const bool outlined = mainWindow && mainWindow->outlinesText();
+    const bool outlined = screen.outlinesText();
     OutlineObjects replaced;
-    if (outlined) replaced = beginOutlinedText(dc, mainWindow->textBrush, mainWindow->outlinePen);
+    if (outlined) replaced = screen.beginOutline(dc, false);
 
-    const int lineHeight = layout.panelLineHeight;
+    const Layout& l = screen.layout();
+    const int lineHeight = l.panelLineHeight;
     for (size_t i = 0; i < sizeof kGroups / sizeof kGroups[0]; ++i) {
-        const int y = layout.panelTextY + kGroups[i].lines * lineHeight + kGroups[i].gaps * layout.panelGroupGap;
-        drawLine(dc, y, kGroups[i].label);
-        drawLine(dc, y + lineHeight, values[i]);
+        const int y = l.panelTextY + kGroups[i].lines * lineHeight + kGroups[i].gaps * l.panelGroupGap;
+        drawLine(dc, l.panelTextX, y, kGroups[i].label);
+        drawLine(dc, l.panelTextX, y + lineHeight, values[i]);
     }
 
     if (outlined) endOutlinedText(dc, replaced);

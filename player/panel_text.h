@@ -8,10 +8,12 @@
 
 #include "player/now_playing.h"
 
+class Screen;
+
 // "REPEAT", "1-REPEAT", "RANDOM" or "NOTHING" for a play-mode setting (the lowest of
 // bits 1, 2 and 4 decides).
 const char* playModeText(int8_t mode);
 
-// Draws onto dc with the panel's font, in the text colour, outlined when the setting
-// asks for it; the objects it selects are put back.
-void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont);
+// Draws onto dc with the panel's font, in the text colour, outlined as the screen's
+// texts are; the objects it selects are put back.
+void drawPanelText(HDC dc, const NowPlaying& nowPlaying, HFONT panelFont, const Screen& screen);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/main_window.h"
 #include "engine/include/bass.h"
 #include "engine/include/basscd.h"
 #include "formats/cp932.h"
@@ -81,7 +80,7 @@ int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindo
         showStopped();
         return kTrackNotStarted;
     }
-    setVolume(int(SendMessageA(mainWindow->volumeBar, TBM_GETPOS, 0, 0)));
+    setVolume(volume);
     panel.updatePanel(PanelEvent::Started, displayName, block, ::typeNameFor(formats, channelType));
     return 0;
 }
@@ -230,8 +229,9 @@ void Player::resume(const char* name, HWND notify) {
 }
 
 void Player::setVolume(int position) {
-    if (channelType == 0) return;
     position = position < 0 ? 0 : position > 255 ? 255 : position;
+    volume = position;
+    if (channelType == 0) return;
     if (usesLibrary(engine)) {
         BASS_SetVolume(DWORD(position));
     } else {

@@ -3,10 +3,10 @@
 #include "player/player.h"
 
 #include <cstdio>
+#include <cstring>
 
-#include "app/layout.h"
-#include "app/main_window.h"
 #include "engine/include/bass.h"
+#include "formats/cp932.h"
 #include "player/mixer_calls.h"
 #include "player/output_devices.h"
 #include "platform/status.h"
@@ -53,20 +53,27 @@ Player::Player()
       notifyWindow(nullptr),
       queued(),
       playAfter(nullptr),
-      setRange(nullptr) {
+      setRange(nullptr),
+      programDir(),
+      volume(0) {
     lastPositionMs = 0;
     midiViaPlugin = false;
     seeking = false;
 }
 
-int Player::startUp(HWND mainWnd, HINSTANCE instance, const char* outputDevice) {
+int Player::startUp(HINSTANCE instance, const PlayerPlace& place) {
+    const char* dir = place.programDir ? place.programDir : "";
+    formats::cp932CopyCut(programDir, sizeof programDir, dir, std::strlen(dir));
+    volume = place.volume;
     cdLock = CreateSemaphoreA(nullptr, 1, 1, nullptr);
-    if (panel.create(mainWnd, instance, this) != 0) return kPlayerFailed;
+    if (!place.screen || panel.create(place.mainWnd, instance, this, *place.screen, place.seekBar) != 0) {
+        return kPlayerFailed;
+    }
     findMixerVolume();
-    if (!startAudioLibrary(panel.window, outputDevice)) return kPlayerFailed;
+    if (!startAudioLibrary(panel.window, place.outputDevice ? place.outputDevice : "")) return kPlayerFailed;
     findQueueing();
     loadPlugins();
-    if (!tagLibrary.load(mainWindow->exeDir)) return kPlayerFailed;
+    if (!tagLibrary.load(programDir)) return kPlayerFailed;
 
     panel.updatePanel(PanelEvent::Stopped);
     return 0;
@@ -78,14 +85,14 @@ int Player::startUp(HWND mainWnd, HINSTANCE instance, const char* outputDevice) 
 void Player::loadPlugins() {
     appendFormatTable(formats);
     char pattern[MAX_PATH];
-    const int n = std::snprintf(pattern, sizeof pattern, "%s\\bass_plugin\\bass*.dll", mainWindow->exeDir);
+    const int n = std::snprintf(pattern, sizeof pattern, "%s\\bass_plugin\\bass*.dll", programDir);
     if (n < 0 || size_t(n) >= sizeof pattern) return;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         char path[MAX_PATH];
-        const int m = std::snprintf(path, sizeof path, "%s\\bass_plugin\\%s", mainWindow->exeDir, found.cFileName);
+        const int m = std::snprintf(path, sizeof path, "%s\\bass_plugin\\%s", programDir, found.cFileName);
         if (m < 0 || size_t(m) >= sizeof path) break;
         const HPLUGIN plugin = BASS_PluginLoad(path, 0);
         if (!plugin) break;

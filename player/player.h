@@ -19,6 +19,27 @@
 #include "player/tag_record.h"
 #include "player/track_range.h"
 
+class Player;
+class Screen;
+
+// What the panel just showed, for the views beyond it (the strip, the song feed and the
+// play control): one of its four events, or a measured position.
+struct PanelShown {
+    const Player& player;
+    bool hasEvent;
+    PanelEvent event;
+    // The command id of the play control to show; 0 leaves it as it is.
+    int playControl;
+    // The strip's new text; null leaves it as it is.
+    const char* stripText;
+};
+
+// The shell keeps those views; viewer is its own.
+struct PlayerViews {
+    void* viewer;
+    void (*shown)(void* viewer, const PanelShown& shown);
+};
+
 // How the Player tells its owner what happened to the loaded track.
 struct PlayerEvents {
     void* owner;
@@ -31,6 +52,18 @@ struct PlayerEvents {
     // (queueNext) or take back one named before (cancelQueued). Asked on every position
     // update from then on, so that a change of the owner's order is followed.
     void (*nearEnd)(void* owner);
+    // Every panel event and position, passed on to the views.
+    PlayerViews views;
+};
+
+// What the Player is told at start-up instead of looking for it.
+struct PlayerPlace {
+    HWND mainWnd;              // the panel's parent
+    HWND seekBar;              // follows the loaded track
+    Screen* screen;            // the band texts and the back buffer the panel draws over
+    const char* programDir;    // "bass_plugin" and the tag library are found here
+    int volume;                // the volume bar's position
+    const char* outputDevice;  // by its name; empty for the system's default
 };
 
 // The song opened ahead to follow the loaded track without a gap.
@@ -57,9 +90,8 @@ public:
     Player& operator=(const Player&) = delete;
 
     // 0, or 12 when the panel window, the audio library or the tag library cannot be
-    // set up. A Player whose start-up failed is shut down like a started one. The output
-    // device by its name; empty for the system's default.
-    int startUp(HWND mainWnd, HINSTANCE instance, const char* outputDevice = "");
+    // set up. A Player whose start-up failed is shut down like a started one.
+    int startUp(HINSTANCE instance, const PlayerPlace& place);
     // The built-in types, then the plug-ins of "bass_plugin" in the program's folder.
     void loadPlugins();
     void shutDown();
@@ -80,7 +112,7 @@ public:
     void resume(const char* displayName, HWND notifyWindow);
     // Frees a track that has ended; the list owner's playing state stays.
     void releaseFinished();
-    // A volume bar position, clamped to 0-255.
+    // A volume bar position, clamped to 0-255; kept for the tracks to come.
     void setVolume(int position);
     // Follows the seek bar: code is the scroll code of the bar's message.
     void seek(HWND repaintWindow, HWND notifyWindow, HWND seekBar, int code);
@@ -144,6 +176,8 @@ public:
     QueuedSong queued;
     BASS_CHANNELPLAYAFTER_PROC* playAfter;  // null: the audio library cannot queue
     BASS_CHANNELSETRANGE_PROC* setRange;    // null: the audio library cannot cut streams
+    char programDir[260];
+    int32_t volume;
 
 private:
     void findMixerVolume();

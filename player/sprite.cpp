@@ -1,9 +1,9 @@
 #include "player/sprite.h"
 
-#include "app/layout.h"
-#include "app/main_window.h"
-#include "lists/random.h"
 #include "platform/gdi.h"
+#include "player/random.h"
+#include "render/layout.h"
+#include "render/screen.h"
 #include "res/resource_ids.h"
 
 Sprite sprite;
@@ -15,7 +15,13 @@ constexpr int kSheetWidth = 3 * kFrameWidth, kSheetHeight = 4 * kFrameHeight;
 // A walk cycles the sheet's columns 0, 1, 2, 1.
 constexpr int kFrameX[4] = {0, kFrameWidth, 2 * kFrameWidth, kFrameWidth};
 
-int32_t walkingRange() { return layout.spriteTravel - layout.spriteWidth; }
+// The room the figure walks in; none before the first load.
+const Layout& geometry() {
+    static const Layout none = {};
+    return sprite.geometry ? *sprite.geometry : none;
+}
+
+int32_t walkingRange() { return geometry().spriteTravel - geometry().spriteWidth; }
 
 int8_t nextQuarter(int8_t value) { return int8_t((value + 1) & 3); }
 
@@ -24,12 +30,13 @@ int8_t turningFacing() { return int8_t((randomNext31() & 1) * 2); }
 
 bool composeStrip() {
     if (!sprite.bufferDC) return false;
-    if (mainWindow && mainWindow->wallpaperDc) {
-        BitBlt(sprite.bufferDC, 0, 0, layout.stripWidth, layout.spriteHeight, mainWindow->wallpaperDc,
-               layout.panelBackX, layout.panelBackY + layout.stripTop, SRCCOPY);
+    const Layout& l = geometry();
+    if (sprite.screen) {
+        sprite.screen->copyBackground(sprite.bufferDC, 0, 0, l.stripWidth, l.spriteHeight, l.panelBackX,
+                                      l.panelBackY + l.stripTop);
     }
     // Masked, because a state set from outside must never read beyond the sheet.
-    TransparentBlt(sprite.bufferDC, layout.spriteLeft + sprite.spriteX, 0, layout.spriteWidth, layout.spriteHeight,
+    TransparentBlt(sprite.bufferDC, l.spriteLeft + sprite.spriteX, 0, l.spriteWidth, l.spriteHeight,
                    sprite.sheetDC, kFrameX[sprite.animStep & 3], (sprite.facing & 3) * kFrameHeight, kFrameWidth,
                    kFrameHeight, sprite.transparentColour);
     return true;
@@ -37,8 +44,9 @@ bool composeStrip() {
 
 }  // namespace
 
-void loadSprite(HWND panelWindow, HINSTANCE instance) {
+void loadSprite(HWND panelWindow, HINSTANCE instance, const Screen& screen) {
     releaseSprite();
+    sprite.geometry = &screen.layout();
     HDC windowDc = GetDC(panelWindow);
     sprite.sheetDC = CreateCompatibleDC(windowDc);
     sprite.sheetBitmap = static_cast<HBITMAP>(
@@ -46,7 +54,7 @@ void loadSprite(HWND panelWindow, HINSTANCE instance) {
     if (sprite.sheetDC && sprite.sheetBitmap) {
         sprite.sheetOldBitmap = SelectObject(sprite.sheetDC, sprite.sheetBitmap);
         sprite.bufferDC = CreateCompatibleDC(windowDc);
-        sprite.bufferBitmap = CreateCompatibleBitmap(windowDc, layout.stripWidth, layout.spriteHeight);
+        sprite.bufferBitmap = CreateCompatibleBitmap(windowDc, geometry().stripWidth, geometry().spriteHeight);
     }
     ReleaseDC(panelWindow, windowDc);
     if (!sprite.bufferDC || !sprite.bufferBitmap) {
@@ -54,6 +62,7 @@ void loadSprite(HWND panelWindow, HINSTANCE instance) {
         return;
     }
     sprite.panelWindow = panelWindow;
+    sprite.screen = &screen;
     sprite.transparentColour = GetPixel(sprite.sheetDC, 0, 0);
     sprite.bufferOldBitmap = SelectObject(sprite.bufferDC, sprite.bufferBitmap);
     sprite.spriteMode = 0;
@@ -71,7 +80,7 @@ void stepSprite() {
     case 1:
         s.facing = 1;
         s.animStep = nextQuarter(s.animStep);
-        s.spriteX += layout.spriteStep;
+        s.spriteX += geometry().spriteStep;
         // Turning only on the standing frame (column 1) never cuts a stride.
         if (s.spriteX >= walkingRange() && (s.animStep & 1)) {
             s.spriteMode = 2;
@@ -81,7 +90,7 @@ void stepSprite() {
     case 2:
         s.facing = 3;
         s.animStep = nextQuarter(s.animStep);
-        s.spriteX -= layout.spriteStep;
+        s.spriteX -= geometry().spriteStep;
         if (s.spriteX <= 0 && (s.animStep & 1)) {
             s.spriteMode = 1;
             s.facing = turningFacing();
@@ -121,13 +130,15 @@ void drawSprite() {
 
 void paintSprite(HDC dc) {
     if (!sprite.bufferDC) return;
-    BitBlt(dc, 0, layout.stripTop, layout.stripWidth, layout.spriteHeight, sprite.bufferDC, 0, 0, SRCCOPY);
+    const Layout& l = geometry();
+    BitBlt(dc, 0, l.stripTop, l.stripWidth, l.spriteHeight, sprite.bufferDC, 0, 0, SRCCOPY);
 }
 
 void releaseSprite() {
     releaseBitmapDc(sprite.bufferDC, sprite.bufferBitmap, sprite.bufferOldBitmap);
     releaseBitmapDc(sprite.sheetDC, sprite.sheetBitmap, sprite.sheetOldBitmap);
     sprite.panelWindow = nullptr;
+    sprite.screen = nullptr;
 }
 
 void rememberWalk() {

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+class Screen;
+struct Layout;
+
 struct Sprite {
     COLORREF transparentColour = RGB(0x80, 0x84, 0xDC);  // the sheet's pixel (0, 0) once loaded
     HDC sheetDC = nullptr;
@@ -20,13 +23,16 @@ struct Sprite {
     int8_t savedMode = 0, savedFacing = 0;  // the walk to return to after a pause or a stop
     HGDIOBJ sheetOldBitmap = nullptr, bufferOldBitmap = nullptr;
     HWND panelWindow = nullptr;
+    const Screen* screen = nullptr;    // the back buffer the strip is composed over
+    const Layout* geometry = nullptr;  // the screen's layout, kept when the sheet is released
 };
 
 extern Sprite sprite;
 
-// Loads the sheet (bitmap 172) for drawing into the panel window and composes the strip
-// once. Without the sheet the strip stays empty and the state is left as it was.
-void loadSprite(HWND panelWindow, HINSTANCE instance);
+// Loads the sheet (bitmap 172) for drawing into the panel window over the screen's back
+// buffer and composes the strip once. Without the sheet the strip stays empty and the
+// state is left as it was.
+void loadSprite(HWND panelWindow, HINSTANCE instance, const Screen& screen);
 // The animation timer's tick: one step of the current mode, then drawSprite (idle draws
 // nothing).
 void stepSprite();

@@ -3,9 +3,7 @@
 // outlines it.
 #include "render/list_item_draw.h"
 
-#include "app/main_window.h"
-#include "lists/list_panel.h"
-#include "render/outlined_text.h"
+#include "render/screen.h"
 #include "settings/settings.h"
 
 namespace {
@@ -18,15 +16,14 @@ OutlineObjects openRows[2];
 
 bool isSelected(HWND view, int row) { return ListView_GetItemState(view, row, LVIS_SELECTED) & LVIS_SELECTED; }
 
-LRESULT prepaintItem(int list, NMLVCUSTOMDRAW* draw) {
+LRESULT prepaintItem(int list, NMLVCUSTOMDRAW* draw, const Screen& screen, PlayingRow playingRow) {
     const int row = int(draw->nmcd.dwItemSpec);
-    const bool playing = listPanel && listPanel->isPlayingRow(list, row);
+    const bool playing = playingRow.isPlaying && playingRow.isPlaying(playingRow.owner, list, row);
     draw->clrText = playing ? kPlayingText : settings->JA;
-    if (!mainWindow->outlinesText() || isSelected(draw->nmcd.hdr.hwndFrom, row)) {
+    if (!screen.outlinesText() || isSelected(draw->nmcd.hdr.hwndFrom, row)) {
         return playing ? CDRF_NEWFONT : CDRF_DODEFAULT;
     }
-    openRows[list - 1] = beginOutlinedText(draw->nmcd.hdc, playing ? mainWindow->playingBrush : mainWindow->textBrush,
-                                           mainWindow->outlinePen);
+    openRows[list - 1] = screen.beginOutline(draw->nmcd.hdc, playing);
     return CDRF_NOTIFYPOSTPAINT;
 }
 
@@ -40,13 +37,13 @@ void postpaintItem(int list, NMLVCUSTOMDRAW* draw) {
 
 }  // namespace
 
-LRESULT drawListItem(int list, NMLVCUSTOMDRAW* draw) {
-    if ((list != 1 && list != 2) || !mainWindow || !settings) return CDRF_DODEFAULT;
+LRESULT drawListItem(int list, NMLVCUSTOMDRAW* draw, const Screen& screen, PlayingRow playingRow) {
+    if ((list != 1 && list != 2) || !settings) return CDRF_DODEFAULT;
     switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
-        return prepaintItem(list, draw);
+        return prepaintItem(list, draw, screen, playingRow);
     case CDDS_ITEMPOSTPAINT:
         postpaintItem(list, draw);
         return CDRF_DODEFAULT;

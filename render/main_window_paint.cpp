@@ -1,11 +1,9 @@
 // The main window paints only its two bands; the lists and the panel cover the middle
 // and paint their own backgrounds from the back buffer.
-#include "app/main_window.h"
+#include "render/screen.h"
 
 #include <cstring>
 
-#include "app/layout.h"
-#include "render/outlined_text.h"
 #include "settings/settings.h"
 
 namespace {
@@ -18,11 +16,11 @@ void drawText(HDC dc, int x, int y, const char* text, size_t capacity) {
 
 }  // namespace
 
-void MainWindow::paint(HWND window) {
+void Screen::paint(HWND target) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
+    HDC dc = BeginPaint(target, &ps);
     const int w = clientWidth, h = clientHeight;
-    const Layout& l = layout;
+    const Layout& l = layout_;
     if (wallpaperDc) {
         BitBlt(dc, 0, 0, w, l.topBand, wallpaperDc, 0, 0, SRCCOPY);
         BitBlt(dc, 0, h - l.bottomBand, w, h, wallpaperDc, 0, h - l.bottomBand, SRCCOPY);
@@ -52,5 +50,5 @@ void MainWindow::paint(HWND window) {
 
     if (outlined) endOutlinedText(dc, replaced);
     SelectObject(dc, previousFont);
-    EndPaint(window, &ps);
+    EndPaint(target, &ps);
 }

@@ -1,8 +1,7 @@
 // The drawing objects of the main window's texts. The fonts are fixed; the user's font
 // settings belong to the list views.
-#include "app/main_window.h"
+#include "render/screen.h"
 
-#include "app/layout.h"
 #include "platform/gdi.h"
 #include "settings/settings.h"
 
@@ -15,9 +14,9 @@ HFONT createBandFont(int height, int weight, const char* face) {
 
 }  // namespace
 
-void MainWindow::createTextResources() {
-    titleFont = createBandFont(layout.titleFontHeight, FW_NORMAL, "HGP創英角ｺﾞｼｯｸUB");
-    timeFont = createBandFont(layout.timeFontHeight, FW_BOLD, "MS UI Gothic");
+void Screen::createTextResources() {
+    titleFont = createBandFont(layout_.titleFontHeight, FW_NORMAL, "HGP創英角ｺﾞｼｯｸUB");
+    timeFont = createBandFont(layout_.timeFontHeight, FW_BOLD, "MS UI Gothic");
     const COLORREF text = settings->JA;
     textBrush = CreateSolidBrush(text);
     playingBrush = CreateSolidBrush(RGB(255, 0, 0));
@@ -25,7 +24,7 @@ void MainWindow::createTextResources() {
     outlinePen = CreatePen(PS_SOLID, 0, text == RGB(255, 255, 255) ? RGB(0, 0, 0) : RGB(0xF0, 0xF0, 0xF0));
 }
 
-void MainWindow::releaseTextResources() {
+void Screen::releaseTextResources() {
     releaseGdiObject(titleFont);
     releaseGdiObject(timeFont);
     releaseGdiObject(textBrush);
@@ -33,4 +32,4 @@ void MainWindow::releaseTextResources() {
     releaseGdiObject(outlinePen);
 }
 
-bool MainWindow::outlinesText() const { return settings && settings->ST && textBrush && playingBrush && outlinePen; }
+bool Screen::outlinesText() const { return settings && settings->ST && textBrush && playingBrush && outlinePen; }

@@ -1,26 +1,24 @@
 #include "render/trackbars.h"
 
-#include "app/layout.h"
-#include "app/main_window.h"
-#include "settings/settings.h"
+#include "render/screen.h"
 
 namespace {
 
 constexpr int seekBarId = 4;
 constexpr int volumeBarId = 5;
 
-RECT seekBarPlace() {
-    const int w = mainWindow->clientWidth, h = mainWindow->clientHeight;
-    const Layout& l = layout;
+RECT seekBarPlace(const Screen& screen) {
+    const int w = screen.clientWidth, h = screen.clientHeight;
+    const Layout& l = screen.layout();
     const int x = w - l.timeRight - l.seekWidth - 16;
     const int y = h + l.seekAdjust - ((l.bottomBand - l.seekHeight) >> 1) - l.seekHeight;
     return {x, y, x + l.seekWidth, y + l.seekHeight};
 }
 
-RECT volumeBarPlace() {
-    const Layout& l = layout;
+RECT volumeBarPlace(const Screen& screen) {
+    const Layout& l = screen.layout();
     const int x = l.volumeIconX + l.volumeIconSize;
-    const int y = mainWindow->clientHeight - l.bottomBand + l.volumeTop;
+    const int y = screen.clientHeight - l.bottomBand + l.volumeTop;
     return {x, y, x + l.volumeWidth, y + l.volumeHeight};
 }
 
@@ -33,7 +31,7 @@ LRESULT CALLBACK trackbarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPar
         // The keys belong to the main window. The bar hears of the focus first, so that
         // losing it again clears its focus rectangle.
         const LRESULT result = CallWindowProcA(replacedProc(bar), bar, message, wParam, lParam);
-        if (mainWindow) SetFocus(mainWindow->mainWnd);
+        SetFocus(GetParent(bar));
         return result;
     }
     case WM_ERASEBKGND:
@@ -42,9 +40,9 @@ LRESULT CALLBACK trackbarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPar
     return CallWindowProcA(replacedProc(bar), bar, message, wParam, lParam);
 }
 
-HWND createBar(HINSTANCE instance, DWORD style, int id, const RECT& place) {
+HWND createBar(HINSTANCE instance, HWND parent, DWORD style, int id, const RECT& place) {
     HWND bar = CreateWindowExA(WS_EX_TRANSPARENT, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | style, place.left,
-                               place.top, place.right - place.left, place.bottom - place.top, mainWindow->mainWnd,
+                               place.top, place.right - place.left, place.bottom - place.top, parent,
                                reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
     if (bar) {
         SetWindowLongPtrA(bar, GWLP_USERDATA, GetWindowLongPtrA(bar, GWLP_WNDPROC));
@@ -80,7 +78,7 @@ struct MonoCanvas {
 };
 
 // Every pixel of the bar that is black stays black; every other one shows the wallpaper.
-void showWallpaperBehind(HDC barDc, HWND bar, const RECT& place) {
+void showWallpaperBehind(HDC barDc, HWND bar, const RECT& place, const Screen& screen) {
     const int w = place.right - place.left, h = place.bottom - place.top;
     const COLORREF previousBack = SetBkColor(barDc, RGB(0, 0, 0));
     const COLORREF previousText = SetTextColor(barDc, RGB(255, 255, 255));
@@ -92,7 +90,7 @@ void showWallpaperBehind(HDC barDc, HWND bar, const RECT& place) {
         BitBlt(black.dc, 0, 0, w, h, barDc, client.left, client.top, SRCCOPY);
         MonoCanvas mask(barDc, w, h);
         BitBlt(mask.dc, 0, 0, w, h, black.dc, 0, 0, SRCCOPY);
-        BitBlt(barDc, 0, 0, w, h, mainWindow->wallpaperDc, place.left, place.top, SRCCOPY);
+        screen.copyBackground(barDc, 0, 0, w, h, place.left, place.top);
         BitBlt(barDc, 0, 0, w, h, black.dc, 0, 0, SRCINVERT);
         BitBlt(barDc, 0, 0, w, h, mask.dc, 0, 0, SRCAND);
         BitBlt(barDc, 0, 0, w, h, black.dc, 0, 0, SRCINVERT);
@@ -103,28 +101,27 @@ void showWallpaperBehind(HDC barDc, HWND bar, const RECT& place) {
 
 }  // namespace
 
-bool createTrackbars(HINSTANCE instance) {
-    mainWindow->seekBar =
-        createBar(instance, WS_DISABLED | TBS_AUTOTICKS | TBS_NOTICKS | TBS_ENABLESELRANGE, seekBarId, seekBarPlace());
-    if (!mainWindow->seekBar) return false;
-    setUpBar(mainWindow->seekBar, 0);
+bool createTrackbars(HINSTANCE instance, const Screen& screen, int volume, HWND* seekBar, HWND* volumeBar) {
+    *seekBar = createBar(instance, screen.window, WS_DISABLED | TBS_AUTOTICKS | TBS_NOTICKS | TBS_ENABLESELRANGE,
+                         seekBarId, seekBarPlace(screen));
+    if (!*seekBar) return false;
+    setUpBar(*seekBar, 0);
 
-    mainWindow->volumeBar =
-        createBar(instance, TBS_TOOLTIPS | TBS_NOTICKS | TBS_BOTH | TBS_AUTOTICKS, volumeBarId, volumeBarPlace());
-    if (!mainWindow->volumeBar) return false;
-    setUpBar(mainWindow->volumeBar, settings->VL);
-    SendMessageA(mainWindow->volumeBar, TBM_SETTIPSIDE, TBTS_BOTTOM, 0);
+    *volumeBar = createBar(instance, screen.window, TBS_TOOLTIPS | TBS_NOTICKS | TBS_BOTH | TBS_AUTOTICKS, volumeBarId,
+                           volumeBarPlace(screen));
+    if (!*volumeBar) return false;
+    setUpBar(*volumeBar, volume);
+    SendMessageA(*volumeBar, TBM_SETTIPSIDE, TBTS_BOTTOM, 0);
     return true;
 }
 
-LRESULT drawTrackbarChannel(NMCUSTOMDRAW* draw) {
-    if (!mainWindow) return CDRF_DODEFAULT;
+LRESULT drawTrackbarChannel(NMCUSTOMDRAW* draw, const Screen& screen, HWND seekBar, HWND volumeBar) {
     HWND bar = draw->hdr.hwndFrom;
     // Only the two bars: another control's notification with the same number is left alone.
-    if (bar != mainWindow->seekBar && bar != mainWindow->volumeBar) return CDRF_DODEFAULT;
+    if (bar != seekBar && bar != volumeBar) return CDRF_DODEFAULT;
     if (draw->dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-    if (draw->dwDrawStage == CDDS_ITEMPREPAINT && draw->dwItemSpec == TBCD_CHANNEL && mainWindow->wallpaperDc) {
-        showWallpaperBehind(draw->hdc, bar, bar == mainWindow->seekBar ? seekBarPlace() : volumeBarPlace());
+    if (draw->dwDrawStage == CDDS_ITEMPREPAINT && draw->dwItemSpec == TBCD_CHANNEL && screen.hasBackground()) {
+        showWallpaperBehind(draw->hdc, bar, bar == seekBar ? seekBarPlace(screen) : volumeBarPlace(screen), screen);
     }
     return CDRF_DODEFAULT;
 }

@@ -5,10 +5,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
-// Creates both bars as children of the main window, placed from the layout, and sets
-// them up. False when either window cannot be created.
-bool createTrackbars(HINSTANCE instance);
+class Screen;
+
+// Creates both bars as children of the screen's window, placed from the layout, the
+// volume bar at volume, and sets them up. False when either window cannot be created.
+bool createTrackbars(HINSTANCE instance, const Screen& screen, int volume, HWND* seekBar, HWND* volumeBar);
 
 // The custom-draw notification of either bar: the bar's background becomes the wallpaper
 // before the channel is drawn. The custom-draw result.
-LRESULT drawTrackbarChannel(NMCUSTOMDRAW* draw);
+// Another control's notification is left alone.
+LRESULT drawTrackbarChannel(NMCUSTOMDRAW* draw, const Screen& screen, HWND seekBar, HWND volumeBar);

@@ -1,8 +1,7 @@
 // The back buffer: the wallpaper scaled once to the client size, from which every
 // control over it copies its background 1:1; and the small volume icon.
-#include "app/main_window.h"
+#include "render/screen.h"
 
-#include "app/layout.h"
 #include "platform/gdi.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
@@ -24,8 +23,8 @@ HBITMAP loadScaledWallpaper(HINSTANCE instance, const char* userPath, int width,
 
 }  // namespace
 
-void MainWindow::loadWallpaper(HINSTANCE instance) {
-    HDC windowDc = GetDC(mainWnd);
+void Screen::loadWallpaper(HINSTANCE instance) {
+    HDC windowDc = GetDC(window);
     wallpaperDc = CreateCompatibleDC(windowDc);
     wallpaperBitmap = loadScaledWallpaper(instance, settings->WP, clientWidth, clientHeight);
     if (wallpaperDc && wallpaperBitmap) wallpaperDcOldBitmap = SelectObject(wallpaperDc, wallpaperBitmap);
@@ -34,11 +33,11 @@ void MainWindow::loadWallpaper(HINSTANCE instance) {
     volumeIconBitmap =
         static_cast<HBITMAP>(LoadImageA(instance, MAKEINTRESOURCEA(IDB_VOLUME_ICON), IMAGE_BITMAP, 32, 32, 0));
     if (volumeIconDc && volumeIconBitmap) volumeIconDcOldBitmap = SelectObject(volumeIconDc, volumeIconBitmap);
-    ReleaseDC(mainWnd, windowDc);
+    ReleaseDC(window, windowDc);
     buildButtonImages(instance);
 }
 
-void MainWindow::releaseWallpaper() {
+void Screen::releaseWallpaper() {
     releaseButtonImages();
     releaseBitmapDc(wallpaperDc, wallpaperBitmap, wallpaperDcOldBitmap);
     releaseBitmapDc(volumeIconDc, volumeIconBitmap, volumeIconDcOldBitmap);

@@ -7,10 +7,8 @@
 #include <iterator>
 #include <type_traits>
 
-#include "app/main_window.h"
 #include "formats/cp932.h"
 #include "formats/settings_text.h"
-#include "lists/list_panel.h"
 #include "platform/replace_file.h"
 
 Settings* settings = nullptr;
@@ -169,12 +167,16 @@ size_t Settings::formatSettingsText(char* out, size_t capacity) const {
     return formats::formatSettingsText(table.fields, kSettingCount, out, capacity);
 }
 
-bool Settings::saveSettings() {
-    if (listPanel) formats::cp932CopyCut(LD, sizeof LD, listPanel->currentDir, strlen(listPanel->currentDir));
-    if (mainWindow && mainWindow->volumeBar) {
-        VL = int32_t(SendMessageA(mainWindow->volumeBar, TBM_GETPOS, 0, 0));
-    }
+bool Settings::saveSettings(const LiveSettings& live) {
+    if (live.folder) formats::cp932CopyCut(LD, sizeof LD, live.folder, strlen(live.folder));
+    if (live.volume >= 0) VL = live.volume;
     return writeFile();
+}
+
+void storableDeviceName(const char* name, char* out, size_t capacity) {
+    // ";", CR and LF are below every trail byte of code page 932: a plain scan is safe.
+    const size_t length = std::strcspn(name, ";\r\n");
+    formats::cp932CopyCut(out, capacity, name, length);
 }
 
 bool Settings::writeFile() const {

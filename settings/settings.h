@@ -10,18 +10,28 @@
 
 struct SettingsPages;
 
+// What only the running program knows of the settings, read by the caller when it
+// saves: the explorer list's folder (LD), the volume bar's position (VL) and the main
+// window's place (PX, PY) when it is not minimised. Each left unset keeps its setting.
+struct LiveSettings {
+    const char* folder = nullptr;
+    int32_t volume = -1;
+    bool hasWindowPlace = false;
+    POINT windowPlace = {};
+};
+
 class Settings {
 public:
     // Sets the defaults and reads the file in exeDir (loadSettings).
     explicit Settings(const char* exeDir);
 
     void loadSettings();
-    // Refreshes LD and VL from the user interface and writes the file. True when the
-    // file now holds the new text.
-    bool saveSettings();
+    // Takes LD and VL from the live values and writes the file. True when the file now
+    // holds the new text.
+    bool saveSettings(const LiveSettings& live = LiveSettings());
     // The settings dialog's OK: its pages read into the record with each change flagged,
-    // the positions, volume and folder taken from the running program, the file written.
-    void applySettingsDialog(const SettingsPages& pages);
+    // the folder, volume and window place taken from the live values, the file written.
+    void applySettingsDialog(const SettingsPages& pages, const LiveSettings& live);
     // The file's text; at most 1,024 bytes, no NUL added.
     size_t formatSettingsText(char* out, size_t capacity) const;
     void buildMainFont(LOGFONTA* font) const;
@@ -79,3 +89,7 @@ private:
 };
 
 extern Settings* settings;
+
+// The form a device name is kept in the settings file, whose values end at ";": cut
+// before the first ";" or line break.
+void storableDeviceName(const char* name, char* out, size_t capacity);

@@ -7,10 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/main_window.h"
 #include "formats/cp932.h"
-#include "lists/list_panel.h"
-#include "miniwin/mini_window.h"
 #include "res/settings_dialog_ids.h"
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
@@ -35,7 +32,7 @@ int32_t& heightTag(int8_t ws, int32_t& size0, int32_t& size1, int32_t& size2) {
 
 }  // namespace
 
-void Settings::applySettingsDialog(const SettingsPages& pages) {
+void Settings::applySettingsDialog(const SettingsPages& pages, const LiveSettings& live) {
     // A page that could not be made shows nothing and changes nothing: its settings stay.
     wallpaperChanged = explorerModeChanged = playlistModeChanged = windowSizeChanged = outlineChanged = 0;
     statusShowChanged = statusAlignChanged = statusOutlineChanged = outputDeviceChanged = 0;
@@ -51,7 +48,7 @@ void Settings::applySettingsDialog(const SettingsPages& pages) {
         std::memcpy(WP, newWallpaper, sizeof WP);
     }
 
-    if (listPanel) formats::cp932CopyCut(LD, sizeof LD, listPanel->currentDir, std::strlen(listPanel->currentDir));
+    if (live.folder) formats::cp932CopyCut(LD, sizeof LD, live.folder, std::strlen(live.folder));
 
     if (HWND play = pages.page[PlayPage]) {
         store(MP, playModeOf(play, IDC_EXPLORER_REPEAT, IDC_EXPLORER_ONE_SONG, IDC_EXPLORER_RANDOM),
@@ -78,14 +75,11 @@ void Settings::applySettingsDialog(const SettingsPages& pages) {
         store(MT, isOn(minimised, IDC_STATUS_OUTLINE), statusOutlineChanged);
     }
 
-    if (mainWindow && mainWindow->mainWnd && !IsIconic(mainWindow->mainWnd)) {
-        RECT r;
-        GetWindowRect(mainWindow->mainWnd, &r);
-        PX = r.left;
-        PY = r.top;
+    if (live.hasWindowPlace) {
+        PX = live.windowPlace.x;
+        PY = live.windowPlace.y;
     }
-    if (miniWindow) miniWindow->storePosition();
-    if (mainWindow && mainWindow->volumeBar) VL = int32_t(SendMessageA(mainWindow->volumeBar, TBM_GETPOS, 0, 0));
+    if (live.volume >= 0) VL = live.volume;
 
     // With a new window size both sizes keep their height tags: the height chosen in the
     // font dialog belongs to the size the dialog was opened at.

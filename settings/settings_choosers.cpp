@@ -1,8 +1,6 @@
 // The system's file and font dialogs as the settings pages open them.
-#include <cstring>
 
-#include "lists/list_panel.h"
-#include "lists/file_dialogs.h"
+#include "platform/file_dialogs.h"
 #include "res/settings_dialog_ids.h"
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
@@ -52,11 +50,8 @@ void chooseWallpaperFile(HWND page) {
     if (!openFileDialog(&request)) return;
     // The dialog may have moved the process's current folder; relative names in the
     // explorer list count from the list's own folder.
-    if (listPanel) {
-        char folder[sizeof listPanel->currentDir];
-        std::memcpy(folder, listPanel->currentDir, sizeof folder);
-        listPanel->enterFolder(folder);
-    }
+    const SettingsDialogPlace& place = openDialogPlace();
+    if (place.restoreFolder) place.restoreFolder(place.caller);
     SetDlgItemTextA(page, IDC_WALLPAPER_PATH, path);
 }
 

@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include "app/layout.h"
-#include "app/main_window.h"
 #include "res/settings_dialog_ids.h"
 #include "settings/settings.h"
 
@@ -44,8 +42,9 @@ SettingsPages& pagesOf(HWND dialog) {
 void centreOnScreen(HWND dialog) {
     RECT r;
     GetWindowRect(dialog, &r);
-    const int left = (mainWindow->screenWidth - (r.right - r.left)) / 2;
-    const int top = (mainWindow->screenHeight - (r.bottom - r.top)) / 2;
+    const SIZE screen = openDialogPlace().screen;
+    const int left = (screen.cx - (r.right - r.left)) / 2;
+    const int top = (screen.cy - (r.bottom - r.top)) / 2;
     SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
@@ -82,18 +81,21 @@ void showPage(const SettingsPages& pages, int shown) {
 
 const SettingsDialogSize& currentDialogSize() {
     for (const SettingsDialogSize& size : sizes) {
-        if (size.hostTemplate == layout.settingsDialogId) return size;
+        if (size.hostTemplate == openDialogPlace().hostTemplate) return size;
     }
     return sizes[0];
 }
 
-INT_PTR runSettingsDialog(HWND owner) {
+INT_PTR runSettingsDialog(HWND owner, const SettingsDialogPlace& place) {
     // Start-up does not register the hotkey control's class.
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TAB_CLASSES | ICC_HOTKEY_CLASS};
     InitCommonControlsEx(&controls);
     SettingsPages pages = {};
-    return DialogBoxParamA(instance(), MAKEINTRESOURCEA(currentDialogSize().hostTemplate), owner,
-                           settingsDialogProc, reinterpret_cast<LPARAM>(&pages));
+    setOpenDialogPlace(&place);
+    const INT_PTR result = DialogBoxParamA(instance(), MAKEINTRESOURCEA(currentDialogSize().hostTemplate), owner,
+                                           settingsDialogProc, reinterpret_cast<LPARAM>(&pages));
+    setOpenDialogPlace(nullptr);
+    return result;
 }
 
 INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -118,7 +120,10 @@ INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_COMMAND:
         if (HIWORD(wParam) != 0) return FALSE;
         if (LOWORD(wParam) == IDOK) {
-            settings->applySettingsDialog(pagesOf(dialog));
+            LiveSettings live;
+            const SettingsDialogPlace& place = openDialogPlace();
+            if (place.readLive) place.readLive(place.caller, live);
+            settings->applySettingsDialog(pagesOf(dialog), live);
             EndDialog(dialog, IDOK);
             return TRUE;
         }

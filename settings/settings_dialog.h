@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "settings/settings.h"
+
 // Tab order of the pages.
 enum SettingsPageIndex : int {
     WallpaperPage,
@@ -32,11 +34,33 @@ struct SettingsDialogSize {
     int pageTemplates[settingsPageCount];
     int largestFontPoints;
 };
-// The size of the running program's window (the layout's dialog template).
+// What the dialog is told by the program that opens it.
+struct SettingsDialogPlace {
+    // The host template of the window size the program started with.
+    int hostTemplate;
+    // The screen's size, which the dialog is centred on.
+    SIZE screen;
+    // The song feed's plug-in is there: the feed page may offer sending.
+    bool pluginReady;
+    // The output devices' names by number from 1, null past the last.
+    const char* (*outputDeviceName)(int device);
+    void* caller;
+    // At OK: the live values of the settings (the strip may store its own place too).
+    void (*readLive)(void* caller, LiveSettings& live);
+    // After the wallpaper chooser, which may move the process's current folder: the
+    // explorer list's own folder becomes current again.
+    void (*restoreFolder)(void* caller);
+};
+
+// The size of the open dialog (the first size when none is open).
 const SettingsDialogSize& currentDialogSize();
+// What the open dialog was told; all empty when none is open.
+const SettingsDialogPlace& openDialogPlace();
+// The dialog's own: its place while it is open, null once it has closed.
+void setOpenDialogPlace(const SettingsDialogPlace* place);
 
 // The dialog modal over owner: IDOK or IDCANCEL.
-INT_PTR runSettingsDialog(HWND owner);
+INT_PTR runSettingsDialog(HWND owner, const SettingsDialogPlace& place);
 INT_PTR CALLBACK settingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 INT_PTR CALLBACK wallpaperPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

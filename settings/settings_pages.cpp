@@ -7,8 +7,6 @@
 
 #include <cstring>
 
-#include "mixi/mixi_bridge.h"
-#include "player/output_devices.h"
 #include "res/settings_dialog_ids.h"
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
@@ -42,7 +40,9 @@ void listOutputDevices(HWND page) {
     HWND list = GetDlgItem(page, IDC_OUTPUT_DEVICE);
     SendMessageA(list, CB_ADDSTRING, 0, LPARAM("既定のデバイス"));
     LRESULT chosen = 0;
-    for (int device = 1; const char* name = outputDeviceName(device); ++device) {
+    const SettingsDialogPlace& place = openDialogPlace();
+    for (int device = 1; const char* name = place.outputDeviceName ? place.outputDeviceName(device) : nullptr;
+         ++device) {
         char stored[sizeof settings->OD];
         storableDeviceName(name, stored, sizeof stored);
         const LRESULT row = SendMessageA(list, CB_ADDSTRING, 0, LPARAM(stored));
@@ -130,7 +130,7 @@ INT_PTR CALLBACK mixiPageProc(HWND page, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) {
         check(page, IDC_SEND_SONG, settings->MI == 1);
         // Without the plug-in the setting is kept as it is but cannot be changed.
-        if (!mixiBridge || !mixiBridge->pluginReady) EnableWindow(GetDlgItem(page, IDC_SEND_SONG), FALSE);
+        if (!openDialogPlace().pluginReady) EnableWindow(GetDlgItem(page, IDC_SEND_SONG), FALSE);
         return finishLoading(page, MixiPage);
     }
     return FALSE;

@@ -20,8 +20,8 @@
 
 #include "lists/list_panel.h"
 #include "lists/probe_cache_file.h"
-#include "lists/text_util.h"
 #include "platform/replace_file.h"
+#include "platform/text_util.h"
 #include "settings/settings.h"
 #include "tests/ui/ui_app.h"
 

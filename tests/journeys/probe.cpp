@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/layout.h"
+#include "render/layout.h"
 #include "res/resource_ids.h"
 
 namespace {

@@ -29,16 +29,16 @@ protected:
         SetWindowPos(mainWindow->mainWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     }
 
-    RECT topBand() const { return {0, 0, mainWindow->clientWidth, layout.topBand}; }
+    RECT topBand() const { return {0, 0, mainWindow->screen.clientWidth, layout.topBand}; }
     RECT timeArea() const {
-        const int h = mainWindow->clientHeight;
-        return {mainWindow->clientWidth - layout.timeRight, h - layout.bottomBand, mainWindow->clientWidth, h};
+        const int h = mainWindow->screen.clientHeight;
+        return {mainWindow->screen.clientWidth - layout.timeRight, h - layout.bottomBand, mainWindow->screen.clientWidth, h};
     }
     // How many more pixels of this colour the window shows in r than the wallpaper has.
     static int added(const Snapshot& shown, const RECT& r, COLORREF colour) {
         int wallpaper = 0;
         for (int y = r.top; y < r.bottom; ++y) {
-            for (int x = r.left; x < r.right; ++x) wallpaper += GetPixel(mainWindow->wallpaperDc, x, y) == colour;
+            for (int x = r.left; x < r.right; ++x) wallpaper += GetPixel(mainWindow->screen.wallpaperDc, x, y) == colour;
         }
         return shown.count(r, colour) - wallpaper;
     }
@@ -59,7 +59,7 @@ TEST_F(Bands, TheTextsArePlainInTheTextColourOrOutlinedInThePensColour) {
         {"white text, outlined in black", kWhite, 1, kBlack},
         {"white text, plain", kWhite, 0, kBlack},
     };
-    std::strcpy(mainWindow->timeText, "00:00/03:45");
+    std::strcpy(mainWindow->screen.timeText, "00:00/03:45");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         applyTextSettings(c.text, c.outline);
@@ -85,23 +85,23 @@ TEST_F(Bands, TheHintReplacesTheStatusLineUntilItsTimerEnds) {
     selectRow(listPanel->explorerView, rowNamed("hinted.wav"));
     NMHDR click = {listPanel->explorerView, UINT_PTR(ListPanel::ExplorerList), UINT(NM_CLICK)};
     SendMessageA(mainWindow->mainWnd, WM_NOTIFY, click.idFrom, reinterpret_cast<LPARAM>(&click));
-    ASSERT_EQ(mainWindow->hintActive, 1);
+    ASSERT_EQ(mainWindow->screen.hintActive, 1);
     repaintAll();
     const Snapshot hint(mainWindow->mainWnd);
 
     // The same band as a status line holding the hint's text.
-    char savedStatus[sizeof mainWindow->statusText];
-    std::memcpy(savedStatus, mainWindow->statusText, sizeof savedStatus);
-    std::memcpy(mainWindow->statusText, mainWindow->hintText, sizeof mainWindow->statusText);
-    mainWindow->hintActive = 0;
+    char savedStatus[sizeof mainWindow->screen.statusText];
+    std::memcpy(savedStatus, mainWindow->screen.statusText, sizeof savedStatus);
+    std::memcpy(mainWindow->screen.statusText, mainWindow->screen.hintText, sizeof mainWindow->screen.statusText);
+    mainWindow->screen.hintActive = 0;
     repaintAll();
     const Snapshot hintAsStatus(mainWindow->mainWnd);
-    std::memcpy(mainWindow->statusText, savedStatus, sizeof savedStatus);
-    mainWindow->hintActive = 1;
+    std::memcpy(mainWindow->screen.statusText, savedStatus, sizeof savedStatus);
+    mainWindow->screen.hintActive = 1;
 
     int unlikeStatus = 0, unlikeHint = 0;
     for (int y = 0; y < layout.topBand; ++y) {
-        for (int x = 0; x < mainWindow->clientWidth; ++x) {
+        for (int x = 0; x < mainWindow->screen.clientWidth; ++x) {
             unlikeStatus += hint.at(x, y) != status.at(x, y);
             unlikeHint += hint.at(x, y) != hintAsStatus.at(x, y);
         }
@@ -109,12 +109,12 @@ TEST_F(Bands, TheHintReplacesTheStatusLineUntilItsTimerEnds) {
     EXPECT_GT(unlikeStatus, 100);
     EXPECT_EQ(unlikeHint, 0);
 
-    ASSERT_TRUE(pumpUntil([] { return mainWindow->hintActive == 0; }));
+    ASSERT_TRUE(pumpUntil([] { return mainWindow->screen.hintActive == 0; }));
     repaintAll();
     const Snapshot after(mainWindow->mainWnd);
     int unlikeBefore = 0;
     for (int y = 0; y < layout.topBand; ++y) {
-        for (int x = 0; x < mainWindow->clientWidth; ++x) unlikeBefore += after.at(x, y) != status.at(x, y);
+        for (int x = 0; x < mainWindow->screen.clientWidth; ++x) unlikeBefore += after.at(x, y) != status.at(x, y);
     }
     EXPECT_EQ(unlikeBefore, 0);
 }

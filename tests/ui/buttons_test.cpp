@@ -56,9 +56,9 @@ void checkImage(int button, const GlyphCase& c, int* diagonalOnly) {
     ASSERT_TRUE(resource);
     const std::vector<uint32_t> glyph = bitmapPixels(resource, w, h);
     DeleteObject(resource);
-    const std::vector<uint32_t> image = bitmapPixels(mainWindow->buttonImages[button], w, h);
+    const std::vector<uint32_t> image = bitmapPixels(mainWindow->screen.buttonImages[button], w, h);
     RECT place = {};
-    GetWindowRect(mainWindow->buttons[button], &place);
+    GetWindowRect(mainWindow->screen.buttons[button], &place);
     MapWindowPoints(nullptr, mainWindow->mainWnd, reinterpret_cast<POINT*>(&place), 2);
 
     auto isGlyph = [&](int x, int y) {
@@ -76,7 +76,7 @@ void checkImage(int button, const GlyphCase& c, int* diagonalOnly) {
             } else if (c.outlined && beside) {
                 want = c.outlineColour;
             } else {
-                want = asPixel(GetPixel(mainWindow->wallpaperDc, place.left + 2 + x, place.top + 2 + y));
+                want = asPixel(GetPixel(mainWindow->screen.wallpaperDc, place.left + 2 + x, place.top + 2 + y));
                 *diagonalOnly += diagonal && !beside;
             }
             const uint32_t got = image[size_t(y) * w + x];
@@ -116,9 +116,9 @@ TEST_F(ButtonImages, EachShownButtonShowsItsImageInsideItsFrame) {
     const int w = layout.buttonWidth - 4, h = layout.buttonHeight - 4;
     for (int button : {0, 3, 4, 5}) {
         SCOPED_TRACE(button);
-        ASSERT_TRUE(IsWindowVisible(mainWindow->buttons[button]));
-        const std::vector<uint32_t> image = bitmapPixels(mainWindow->buttonImages[button], w, h);
-        const Snapshot shown(mainWindow->buttons[button]);
+        ASSERT_TRUE(IsWindowVisible(mainWindow->screen.buttons[button]));
+        const std::vector<uint32_t> image = bitmapPixels(mainWindow->screen.buttonImages[button], w, h);
+        const Snapshot shown(mainWindow->screen.buttons[button]);
         int wrong = 0;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) wrong += shown.at(x + 2, y + 2) != asColour(image[size_t(y) * w + x]);
@@ -131,7 +131,7 @@ TEST_F(ButtonImages, EachShownButtonShowsItsImageInsideItsFrame) {
 int shownPlayControl() {
     int shown = -1, count = 0;
     for (int i = 0; i < 3; ++i) {
-        if (IsWindowVisible(mainWindow->buttons[i])) {
+        if (IsWindowVisible(mainWindow->screen.buttons[i])) {
             shown = i;
             ++count;
         }
@@ -151,7 +151,7 @@ TEST(PlayControls, PauseTwiceShowsResumeThenPauseAtOnePlaceAndNoButtonKeepsTheFo
     UiApp app(folder.path());
     ASSERT_EQ(app.result(), 0);
     EXPECT_EQ(shownPlayControl(), 0) << "play while stopped";
-    const RECT place = placeOf(mainWindow->buttons[0]);
+    const RECT place = placeOf(mainWindow->screen.buttons[0]);
 
     selectRow(listPanel->explorerView, rowNamed("a.wav"));
     listPanel->focusList = 1;
@@ -164,14 +164,14 @@ TEST(PlayControls, PauseTwiceShowsResumeThenPauseAtOnePlaceAndNoButtonKeepsTheFo
     } clicks[] = {{0, 1, 1}, {1, 2, 2}, {2, 1, 1}, {4, 1, 1}, {5, 1, 1}, {3, 0, 0}};
     for (const auto& click : clicks) {
         SCOPED_TRACE(testing::Message() << "button " << click.button);
-        HWND button = mainWindow->buttons[click.button];
+        HWND button = mainWindow->screen.buttons[click.button];
         ASSERT_TRUE(IsWindowVisible(button));
         ASSERT_TRUE(takeForeground(mainWindow->mainWnd));
         SendMessageA(button, BM_CLICK, 0, 0);
         expectFocusLeftWith(watch, button);
         EXPECT_EQ(player->nowPlaying.state, click.state);
         ASSERT_EQ(shownPlayControl(), click.shown);
-        const RECT shownPlace = placeOf(mainWindow->buttons[click.shown]);
+        const RECT shownPlace = placeOf(mainWindow->screen.buttons[click.shown]);
         EXPECT_TRUE(EqualRect(&place, &shownPlace));
     }
 }

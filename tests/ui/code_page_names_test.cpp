@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "lists/file_dialogs.h"
-#include "lists/system_names.h"
+#include "platform/file_dialogs.h"
+#include "platform/system_names.h"
 #include "player/player.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
@@ -120,7 +120,7 @@ TEST(CodePageNames, EachFileIsShownByItsClosestTextAndPlaysToItsEndByItsShortNam
 
         activate(row);
         EXPECT_EQ(player->nowPlaying.state, 1);
-        EXPECT_EQ(std::string(mainWindow->statusText), playingStatus(c.shown));
+        EXPECT_EQ(std::string(mainWindow->screen.statusText), playingStatus(c.shown));
         EXPECT_STREQ(player->nowPlaying.titleText, c.title) << "tags read through the short path";
         EXPECT_STRNE(player->nowPlaying.ratesText, "－－/－－") << "file information read through it";
         EXPECT_STREQ(listPanel->playingName, entry->name);
@@ -131,8 +131,8 @@ TEST(CodePageNames, EachFileIsShownByItsClosestTextAndPlaysToItsEndByItsShortNam
     EXPECT_EQ(explorerEntry(rowShowing("Noel.m3u"))->type, ListEntry::PlaylistFile);
 
     selectRow(listPanel->explorerView, rowShowing("Cafe.wav"));
-    listPanel->showExplorerHint(mainWindow->mainWnd);
-    EXPECT_STREQ(mainWindow->hintText, "File：Cafe.wav");
+    listPanel->showExplorerHint();
+    EXPECT_STREQ(mainWindow->screen.hintText, "File：Cafe.wav");
 }
 
 TEST(CodePageNames, TheFolderIsEnteredLeftAndFoundAgainByItsPlayingSong) {
@@ -203,7 +203,7 @@ TEST(CodePageNames, PlaylistRowsComeBackFromTheSavedListAndPlay) {
         SCOPED_TRACE(shown[i]);
         doubleClickRow(listPanel->playlistView, int(i));
         EXPECT_EQ(player->nowPlaying.state, 1);
-        EXPECT_EQ(std::string(mainWindow->statusText), playingStatus(shown[i]));
+        EXPECT_EQ(std::string(mainWindow->screen.statusText), playingStatus(shown[i]));
     }
 }
 
@@ -269,7 +269,7 @@ TEST(CodePageNames, APlaylistFileSoNamedOpensFromTheListAndTheOpenDialogAsDoesAW
     activate(rowShowing("Noel.m3u"));
     EXPECT_EQ(rowTexts(), listed);
     EXPECT_EQ(listPanel->playingList, ListPanel::PlayList) << "its first row plays";
-    EXPECT_EQ(std::string(mainWindow->statusText), playingStatus("Cafe.wav"));
+    EXPECT_EQ(std::string(mainWindow->screen.statusText), playingStatus("Cafe.wav"));
 
     listPanel->clearPlaylist(mainWindow->mainWnd);
     answeringWith(tree.wide(kNoel), [] { sendCommand(IDC_OPEN_PLAYLIST); });
@@ -349,23 +349,23 @@ TEST(CodePageNames, ANameWithoutAShortOneIsListedAndSaysSoWhenActivated) {
     const std::string hint = std::string("File：Cafe.wav") + kUnopenable;
 
     activate(lost);
-    EXPECT_EQ(std::string(mainWindow->hintText), hint);
-    EXPECT_EQ(mainWindow->hintActive, 1);
+    EXPECT_EQ(std::string(mainWindow->screen.hintText), hint);
+    EXPECT_EQ(mainWindow->screen.hintActive, 1);
     EXPECT_EQ(player->nowPlaying.state, 0);
     EXPECT_EQ(listPanel->playingList, 0);
-    EXPECT_TRUE(pumpUntil([] { return mainWindow->hintActive == 0; })) << "for a second";
+    EXPECT_TRUE(pumpUntil([] { return mainWindow->screen.hintActive == 0; })) << "for a second";
 
     sendCommand(IDC_ADD_TO_PLAYLIST);
     listPanel->focusList = ListPanel::ExplorerList;
     sendCommand(IDC_PLAY);
     EXPECT_TRUE(playlistRows().empty());
     EXPECT_EQ(player->nowPlaying.state, 0);
-    EXPECT_EQ(std::string(mainWindow->hintText), hint);
+    EXPECT_EQ(std::string(mainWindow->screen.hintText), hint);
 
     const std::string folder = listPanel->currentDir;
     activate(rowShowing("Zoe Brucke"));
     EXPECT_EQ(std::string(listPanel->currentDir), folder);
-    EXPECT_EQ(std::string(mainWindow->hintText), std::string("File：Zoe Brucke") + kUnopenable);
+    EXPECT_EQ(std::string(mainWindow->screen.hintText), std::string("File：Zoe Brucke") + kUnopenable);
 
     activate(twin);
     EXPECT_EQ(player->nowPlaying.state, 1);

@@ -105,17 +105,17 @@ TEST(ExplorerNavigation, AClickedRowIsHintedInTheTopBandForASecond) {
     ASSERT_EQ(app.result(), 0);
 
     selectRow(listPanel->explorerView, rowNamed("song.wav"));
-    listPanel->showExplorerHint(mainWindow->mainWnd);
-    EXPECT_STREQ(mainWindow->hintText, "File：song.wav");
-    EXPECT_EQ(mainWindow->hintActive, 1);
-    EXPECT_TRUE(pumpUntil([] { return mainWindow->hintActive == 0; })) << "the hint timer ends the hint";
+    listPanel->showExplorerHint();
+    EXPECT_STREQ(mainWindow->screen.hintText, "File：song.wav");
+    EXPECT_EQ(mainWindow->screen.hintActive, 1);
+    EXPECT_TRUE(pumpUntil([] { return mainWindow->screen.hintActive == 0; })) << "the hint timer ends the hint";
 
     listPanel->clearExplorer();
     listPanel->listDrives();
     selectRow(listPanel->explorerView, 1);
-    listPanel->showExplorerHint(mainWindow->mainWnd);
-    EXPECT_EQ(std::string(mainWindow->hintText), "File：" + explorerRows()[1].dir);
-    EXPECT_EQ(mainWindow->hintActive, 1);
+    listPanel->showExplorerHint();
+    EXPECT_EQ(std::string(mainWindow->screen.hintText), "File：" + explorerRows()[1].dir);
+    EXPECT_EQ(mainWindow->screen.hintActive, 1);
 }
 
 TEST(ExplorerNavigation, DoubleClickingAPlayableRowPlaysItAndRecordsIt) {
@@ -176,7 +176,7 @@ TEST(ExplorerNavigation, BothListsShowTheWallpaperUnderTheirRows) {
         // Points below the rows, where only the background shows.
         for (int y : {v.height / 2, v.height - 20}) {
             for (int x : {4, v.width / 2, v.width - 20}) {
-                EXPECT_EQ(GetPixel(dc, x, y), GetPixel(mainWindow->wallpaperDc, v.backX + x, v.backY + y))
+                EXPECT_EQ(GetPixel(dc, x, y), GetPixel(mainWindow->screen.wallpaperDc, v.backX + x, v.backY + y))
                     << x << "," << y;
             }
         }

@@ -147,7 +147,7 @@ TEST(ImageTracks, ATrackPlaysItsRangeAsASongAndThePlayModeStepsToTheNextTrack) {
     EXPECT_STREQ(player->nowPlaying.artistText, "Singer");
     EXPECT_EQ(player->nowPlaying.lengthSeconds, 7);
     EXPECT_STREQ(player->nowPlaying.lengthText, "00:07");
-    EXPECT_STREQ(mainWindow->timeText, "00:00/00:07");
+    EXPECT_STREQ(mainWindow->screen.timeText, "00:00/00:07");
     // The seek bar spans the track only, and the position counts from its start.
     EXPECT_EQ(SendMessageA(mainWindow->seekBar, TBM_GETRANGEMAX, 0, 0), 7 / player->panel.secondsPerStep);
     EXPECT_LT(player->positionMs(), 2000);

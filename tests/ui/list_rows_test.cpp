@@ -40,7 +40,7 @@ int addedInRow(HWND view, const Snapshot& shown, int row, COLORREF colour) {
     int wallpaper = 0;
     for (int y = r.top; y < r.bottom; ++y) {
         for (int x = r.left; x < r.right; ++x) {
-            wallpaper += GetPixel(mainWindow->wallpaperDc, origin.x + x, origin.y + y) == colour;
+            wallpaper += GetPixel(mainWindow->screen.wallpaperDc, origin.x + x, origin.y + y) == colour;
         }
     }
     return shown.count(r, colour) - wallpaper;

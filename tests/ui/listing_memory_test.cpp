@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "lists/locked_ptr_list.h"
+#include "platform/locked_ptr_list.h"
 #include "tests/ui/ui_app.h"
 
 namespace {

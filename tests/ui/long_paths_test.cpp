@@ -106,7 +106,7 @@ TEST(LongPaths, TheHintOfTheLongestNameIsCutToItsText) {
     ASSERT_EQ(playlistNames(), std::vector<std::string>{name});
     selectRow(listPanel->playlistView, 0);
     sendNotify(2, NM_CLICK, 0);
-    EXPECT_EQ(std::string(mainWindow->hintText), ("File：" + name).substr(0, 259));
+    EXPECT_EQ(std::string(mainWindow->screen.hintText), ("File：" + name).substr(0, 259));
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ TEST(NowPlayingPanel, BeforeTheFirstSongThePlaceholdersAndTheModesShow) {
     EXPECT_STREQ(n.typeText, kPlaceholder);
     EXPECT_STREQ(n.ratesText, "－－/－－");
     EXPECT_STREQ(n.lengthText, "--:--");
-    EXPECT_STREQ(mainWindow->timeText, "--:--/--:--");
-    EXPECT_STREQ(mainWindow->statusText, "♪停止中...");
+    EXPECT_STREQ(mainWindow->screen.timeText, "--:--/--:--");
+    EXPECT_STREQ(mainWindow->screen.statusText, "♪停止中...");
     EXPECT_FALSE(IsWindowEnabled(mainWindow->seekBar));
 
     settings->MP = 3;
@@ -67,8 +67,8 @@ TEST(NowPlayingPanel, ASongWithoutTagsShowsItsNameWithoutTheExtension) {
     EXPECT_STREQ(n.artistText, kPlaceholder);
     EXPECT_STREQ(n.typeText, "WAVE");
     EXPECT_STREQ(n.lengthText, "00:30");
-    EXPECT_STREQ(mainWindow->timeText, "00:00/00:30");
-    EXPECT_STREQ(mainWindow->statusText, "♪Song.Name.wav を再生中...");
+    EXPECT_STREQ(mainWindow->screen.timeText, "00:00/00:30");
+    EXPECT_STREQ(mainWindow->screen.statusText, "♪Song.Name.wav を再生中...");
     EXPECT_EQ(barMaximum(), 30);
     EXPECT_TRUE(IsWindowEnabled(mainWindow->seekBar));
 }
@@ -108,7 +108,7 @@ TEST(NowPlayingPanel, TheStartedTextsFromTagsRatesAndLength) {
         EXPECT_STREQ(n.typeText, "MP3");
         EXPECT_STREQ(n.ratesText, c.rates) << c.format;
         EXPECT_STREQ(n.lengthText, c.lengthText) << c.format;
-        EXPECT_STREQ(mainWindow->timeText, c.timeText) << c.format;
+        EXPECT_STREQ(mainWindow->screen.timeText, c.timeText) << c.format;
         EXPECT_EQ(barMaximum(), int(c.length)) << c.format;
     }
     player->panel.updatePanel(PanelEvent::Stopped);
@@ -124,7 +124,7 @@ TEST(NowPlayingPanel, TheSeekBarStepsOnceATickAndTheTimeIsTheBars) {
     NowPlayingPanel& panel = player->panel;
     panel.updatePosition(5.2);
     EXPECT_EQ(barPosition(), 1);
-    EXPECT_STREQ(mainWindow->timeText, "00:01/01:40");
+    EXPECT_STREQ(mainWindow->screen.timeText, "00:01/01:40");
     panel.updatePosition(5.5);
     EXPECT_EQ(barPosition(), 1) << "within a second of the last step";
     panel.updatePosition(7.0);
@@ -142,18 +142,18 @@ TEST(NowPlayingPanel, PausingHoldsTheTimeAndResumingGoesOn) {
     UiApp app(temp.path());
     ASSERT_EQ(app.result(), 0);
     play("ten.wav");
-    ASSERT_TRUE(pumpUntil([] { return std::strcmp(mainWindow->timeText, "00:01/00:10") == 0; }));
+    ASSERT_TRUE(pumpUntil([] { return std::strcmp(mainWindow->screen.timeText, "00:01/00:10") == 0; }));
     command(IDC_PAUSE);
     EXPECT_EQ(player->nowPlaying.state, 2);
-    EXPECT_STREQ(mainWindow->statusText, "♪一時停止中...");
-    const std::string held = mainWindow->timeText;
+    EXPECT_STREQ(mainWindow->screen.statusText, "♪一時停止中...");
+    const std::string held = mainWindow->screen.timeText;
     const DWORD until = GetTickCount() + 1500;
     pumpUntil([until] { return GetTickCount() > until; });
-    EXPECT_EQ(mainWindow->timeText, held);
+    EXPECT_EQ(mainWindow->screen.timeText, held);
     command(IDC_RESUME);
     EXPECT_EQ(player->nowPlaying.state, 1);
-    EXPECT_STREQ(mainWindow->statusText, "♪ten.wav を再生中...");
-    EXPECT_TRUE(pumpUntil([&] { return mainWindow->timeText != held; }));
+    EXPECT_STREQ(mainWindow->screen.statusText, "♪ten.wav を再生中...");
+    EXPECT_TRUE(pumpUntil([&] { return mainWindow->screen.timeText != held; }));
 }
 
 TEST(NowPlayingPanel, DraggingTheThumbShowsItsTimeAndReleasingAtTheEndAdvances) {
@@ -165,7 +165,7 @@ TEST(NowPlayingPanel, DraggingTheThumbShowsItsTimeAndReleasingAtTheEndAdvances) 
     settings->MP = 1;
     play("a.wav");
     scrollSeekBar(5, TB_THUMBTRACK);
-    EXPECT_STREQ(mainWindow->timeText, "00:05/00:10");
+    EXPECT_STREQ(mainWindow->screen.timeText, "00:05/00:10");
     EXPECT_LT(player->positionMs(), 1000);
     // The timer leaves the dragged thumb alone.
     const DWORD until = GetTickCount() + 800;

@@ -9,9 +9,9 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
-#include "lists/random.h"
 #include "player/panel_text.h"
 #include "player/player.h"
+#include "player/random.h"
 #include "player/sprite.h"
 #include "settings/settings.h"
 #include "tests/ui/ui_app.h"
@@ -37,7 +37,7 @@ protected:
         KillTimer(panelWindow(), 2);
         // Above the windows of tests running beside this one.
         SetWindowPos(mainWindow->mainWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        loadSprite(panelWindow(), instance());
+        loadSprite(panelWindow(), instance(), mainWindow->screen);
         ASSERT_TRUE(sprite.bufferDC);
     }
 
@@ -93,7 +93,7 @@ COLORREF expectedStripPixel(int x, int y) {
                                         sprite.facing * 32 + y * 32 / layout.spriteHeight);
         if (frame != sprite.transparentColour) return frame;
     }
-    return GetPixel(mainWindow->wallpaperDc, layout.panelBackX + x, layout.panelBackY + layout.stripTop + y);
+    return GetPixel(mainWindow->screen.wallpaperDc, layout.panelBackX + x, layout.panelBackY + layout.stripTop + y);
 }
 
 RECT panelClient() {
@@ -118,7 +118,7 @@ int checkStrip(HDC dc) {
                 ADD_FAILURE() << "strip pixel " << x << "," << y << ": " << std::hex << got << " instead of " << want;
                 return -1;
             }
-            figure += want != GetPixel(mainWindow->wallpaperDc, layout.panelBackX + x,
+            figure += want != GetPixel(mainWindow->screen.wallpaperDc, layout.panelBackX + x,
                                        layout.panelBackY + layout.stripTop + y);
         }
     }
@@ -213,7 +213,7 @@ TEST_F(PanelDrawing, LoadingStartsIdleMidwayWithARandomWalkToComeAndTheStripComp
         randomSeed(seed);
         const int8_t walk = int8_t((randomNext31() & 1) + 1);
         randomSeed(seed);
-        loadSprite(panelWindow(), instance());
+        loadSprite(panelWindow(), instance(), mainWindow->screen);
         EXPECT_EQ(sprite.spriteMode, 0);
         EXPECT_EQ(sprite.animStep, 1);
         EXPECT_EQ(sprite.facing, 2);
@@ -237,7 +237,7 @@ TEST_F(PanelDrawing, TheStripShowsTheFrameOverTheWallpaperInThePanelAtEitherScal
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         layout.spriteWidth = 24 * scale;
         layout.spriteHeight = 32 * scale;
-        loadSprite(panelWindow(), instance());
+        loadSprite(panelWindow(), instance(), mainWindow->screen);
         sprite.spriteX = 17;
         setSprite(3, 0, 1);
 
@@ -250,7 +250,7 @@ TEST_F(PanelDrawing, TheStripShowsTheFrameOverTheWallpaperInThePanelAtEitherScal
         EXPECT_GT(checkStrip(panel.dc), 50 * scale * scale);
     }
     layout = saved;
-    loadSprite(panelWindow(), instance());
+    loadSprite(panelWindow(), instance(), mainWindow->screen);
 }
 
 TEST_F(PanelDrawing, IdleOrAnUnknownModeLeavesTheStripAlone) {
@@ -272,7 +272,7 @@ TEST_F(PanelDrawing, IdleOrAnUnknownModeLeavesTheStripAlone) {
 
 TEST_F(PanelDrawing, WithoutTheSheetTheStripStaysEmptyAndStepsStillRun) {
     // Our audio library holds no pictures.
-    loadSprite(panelWindow(), GetModuleHandleA("bass.dll"));
+    loadSprite(panelWindow(), GetModuleHandleA("bass.dll"), mainWindow->screen);
     EXPECT_FALSE(sprite.sheetDC);
     EXPECT_FALSE(sprite.sheetBitmap);
     EXPECT_FALSE(sprite.bufferDC);
@@ -340,7 +340,7 @@ protected:
 TEST_F(PanelText, AValueLineIsDrawnInTheTextColourOnlyWhenItHasText) {
     Canvas panel(panelWidth(), panelHeight(), kBackground);
     const HGDIOBJ fontBefore = GetCurrentObject(panel.dc, OBJ_FONT);
-    drawPanelText(panel.dc, nowPlaying, font);
+    drawPanelText(panel.dc, nowPlaying, font, mainWindow->screen);
     EXPECT_EQ(GetCurrentObject(panel.dc, OBJ_FONT), fontBefore);
     EXPECT_GT(panel.count(lineRect(0, 0), kText), 20);  // [Music Name]
     EXPECT_GT(panel.count(lineRect(1, 0), kText), 20);  // the title
@@ -350,43 +350,43 @@ TEST_F(PanelText, AValueLineIsDrawnInTheTextColourOnlyWhenItHasText) {
 
     nowPlaying.titleText[0] = '\0';
     Canvas untitled(panelWidth(), panelHeight(), kBackground);
-    drawPanelText(untitled.dc, nowPlaying, font);
+    drawPanelText(untitled.dc, nowPlaying, font, mainWindow->screen);
     EXPECT_EQ(untitled.count(lineRect(1, 0), kText), 0);
     EXPECT_GT(untitled.count(lineRect(0, 0), kText), 20);
 }
 
 TEST_F(PanelText, TheOutlineSettingStrokesThePathAndPutsThePenAndBrushBack) {
-    HBRUSH savedBrush = mainWindow->textBrush;
-    HPEN savedPen = mainWindow->outlinePen;
-    mainWindow->textBrush = CreateSolidBrush(kText);
-    mainWindow->outlinePen = CreatePen(PS_SOLID, 0, kOutline);
+    HBRUSH savedBrush = mainWindow->screen.textBrush;
+    HPEN savedPen = mainWindow->screen.outlinePen;
+    mainWindow->screen.textBrush = CreateSolidBrush(kText);
+    mainWindow->screen.outlinePen = CreatePen(PS_SOLID, 0, kOutline);
 
     // Plain unless the setting asks for the outline.
     Canvas plain(panelWidth(), panelHeight(), kBackground);
-    drawPanelText(plain.dc, nowPlaying, font);
+    drawPanelText(plain.dc, nowPlaying, font, mainWindow->screen);
     EXPECT_EQ(plain.count(lineRect(1, 0), kOutline), 0);
 
     settings->ST = 1;
     Canvas outlined(panelWidth(), panelHeight(), kBackground);
     const HGDIOBJ penBefore = GetCurrentObject(outlined.dc, OBJ_PEN);
     const HGDIOBJ brushBefore = GetCurrentObject(outlined.dc, OBJ_BRUSH);
-    drawPanelText(outlined.dc, nowPlaying, font);
+    drawPanelText(outlined.dc, nowPlaying, font, mainWindow->screen);
     EXPECT_GT(outlined.count(lineRect(1, 0), kOutline), 20);
     EXPECT_GT(outlined.count(lineRect(1, 0), kText), 5);
     EXPECT_EQ(GetCurrentObject(outlined.dc, OBJ_PEN), penBefore);
     EXPECT_EQ(GetCurrentObject(outlined.dc, OBJ_BRUSH), brushBefore);
 
-    DeleteObject(mainWindow->textBrush);
-    DeleteObject(mainWindow->outlinePen);
+    DeleteObject(mainWindow->screen.textBrush);
+    DeleteObject(mainWindow->screen.outlinePen);
     // Before the drawing objects exist the outline setting draws plain text.
-    mainWindow->textBrush = nullptr;
-    mainWindow->outlinePen = nullptr;
+    mainWindow->screen.textBrush = nullptr;
+    mainWindow->screen.outlinePen = nullptr;
     Canvas early(panelWidth(), panelHeight(), kBackground);
-    drawPanelText(early.dc, nowPlaying, font);
+    drawPanelText(early.dc, nowPlaying, font, mainWindow->screen);
     EXPECT_GT(early.count(lineRect(1, 0), kText), 20);
 
-    mainWindow->textBrush = savedBrush;
-    mainWindow->outlinePen = savedPen;
+    mainWindow->screen.textBrush = savedBrush;
+    mainWindow->screen.outlinePen = savedPen;
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "lists/random.h"
 #include "player/mci_sequencer.h"
 #include "player/player.h"
+#include "player/random.h"
 #include "settings/settings.h"
 #include "tests/ui/ui_app.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "lists/random.h"
 #include "player/player.h"
+#include "player/random.h"
 #include "settings/settings.h"
 #include "tests/ui/ui_app.h"
 

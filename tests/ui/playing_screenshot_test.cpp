@@ -54,7 +54,7 @@ TEST(PlayingWindow, TheRedPlayingRowTheButtonsAndThePanelTextShowInAPictureOfThe
     ListView_GetItemRect(list, row, &rowRect, LVIR_BOUNDS);
     EXPECT_GT(picture.count(inPicture(picture, list, rowRect), kRed), 40) << "the playing row";
     for (int button : {1, 3, 4, 5}) {  // pause, stop, next, previous
-        HWND b = mainWindow->buttons[button];
+        HWND b = mainWindow->screen.buttons[button];
         EXPECT_GT(picture.count(inPicture(picture, b, clientOf(b)), kText), 20) << "button " << button;
     }
     HWND panel = player->panel.window;

@@ -69,7 +69,7 @@ TEST(ExplorerDrag, OnlyADropStrictlyInsideThePlaylistAdds) {
     UiApp app(temp.path());
     ASSERT_EQ(app.result(), 0);
     const int row = rowNamed("song.wav");
-    const int bottom = mainWindow->clientHeight - layout.bottomBand;
+    const int bottom = mainWindow->screen.clientHeight - layout.bottomBand;
     struct Case {
         int x, y;
         bool adds;

@@ -11,8 +11,8 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
-#include "lists/random.h"
 #include "player/player.h"
+#include "player/random.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
 #include "tests/ui/playlist_ui.h"
@@ -279,9 +279,9 @@ TEST(PlaylistEditing, AClickedRowShowsItsNameInTheTopBandForASecond) {
     dropFiles(songs.paths({"a.wav", "b.wav"}));
     selectRow(listPanel->playlistView, 1);
     sendNotify(2, NM_CLICK);
-    EXPECT_STREQ(mainWindow->hintText, "File：b.wav");
-    EXPECT_EQ(mainWindow->hintActive, 1);
-    EXPECT_TRUE(pumpUntil([] { return mainWindow->hintActive == 0; }));
+    EXPECT_STREQ(mainWindow->screen.hintText, "File：b.wav");
+    EXPECT_EQ(mainWindow->screen.hintActive, 1);
+    EXPECT_TRUE(pumpUntil([] { return mainWindow->screen.hintActive == 0; }));
 }
 
 TEST(PlaylistEditing, RemovingRowsKeepsThePlayingSongMarkedWhileItsRowStays) {

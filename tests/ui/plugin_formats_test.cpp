@@ -56,9 +56,9 @@ TEST(PluginFormats, EachPlaysFromTheExplorerListWithItsTypeTagsAndLength) {
         EXPECT_EQ(std::string(n.ratesText).rfind(f.rates, 0), 0u) << n.ratesText;
         EXPECT_EQ(std::string(n.ratesText).find("kbps"), std::strlen(n.ratesText) - 4) << n.ratesText;
         EXPECT_STREQ(n.lengthText, "00:02");
-        EXPECT_EQ(std::string(mainWindow->statusText), std::string("♪") + f.name + " を再生中...");
-        ASSERT_TRUE(pumpUntil([] { return std::strncmp(mainWindow->timeText, "00:01/", 6) == 0; }))
-            << mainWindow->timeText;
+        EXPECT_EQ(std::string(mainWindow->screen.statusText), std::string("♪") + f.name + " を再生中...");
+        ASSERT_TRUE(pumpUntil([] { return std::strncmp(mainWindow->screen.timeText, "00:01/", 6) == 0; }))
+            << mainWindow->screen.timeText;
         EXPECT_TRUE(pumpUntil([&] { return n.state == 0; })) << "the end is reached";
         EXPECT_EQ(listPanel->playingIndex, -1);
     }

@@ -30,7 +30,7 @@ void recordProgress(int rows, bool finished) {
     // A click on "clear" made while the list is read.
     if (told.empty()) PostMessageA(mainWindow->mainWnd, WM_COMMAND, IDC_CLEAR_PLAYLIST, 0);
     showReadProgress(rows, finished);
-    told.push_back({rows, finished, mainWindow->hintActive != 0, mainWindow->hintText});
+    told.push_back({rows, finished, mainWindow->screen.hintActive != 0, mainWindow->screen.hintText});
 }
 
 void CALLBACK countTick(HWND, UINT, UINT_PTR, DWORD) { ++timerTicks; }

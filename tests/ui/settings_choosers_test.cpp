@@ -43,7 +43,7 @@ std::string itemText(HWND box, int list, int index) {
 int buttonPixels(COLORREF colour) {
     int n = 0;
     for (int button = 0; button < 6; ++button) {
-        for (uint32_t p : bitmapPixels(mainWindow->buttonImages[button], layout.buttonWidth, layout.buttonHeight)) {
+        for (uint32_t p : bitmapPixels(mainWindow->screen.buttonImages[button], layout.buttonWidth, layout.buttonHeight)) {
             n += asColour(p) == colour;
         }
     }
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(Choosers, TheSystemsFontDialogAnsweredByTheUserGivesTheTextItsFaceSizeAndColour) {
-    std::strcpy(mainWindow->timeText, "00:00/03:45");
+    std::strcpy(mainWindow->screen.timeText, "00:00/03:45");
     std::string face;
     ASSERT_EQ(buttonPixels(kRed), 0);
     ASSERT_TRUE(withSettingsDialog([&](HWND dialog) {
@@ -99,8 +99,8 @@ TEST_F(Choosers, TheSystemsFontDialogAnsweredByTheUserGivesTheTextItsFaceSizeAnd
     EXPECT_EQ(saved->JI, 40);
     EXPECT_GT(buttonPixels(kRed), 20) << "the buttons are drawn anew in the text colour";
     const Snapshot shown(mainWindow->mainWnd);
-    const int h = mainWindow->clientHeight;
-    const RECT time = {mainWindow->clientWidth - layout.timeRight, h - layout.bottomBand, mainWindow->clientWidth, h};
+    const int h = mainWindow->screen.clientHeight;
+    const RECT time = {mainWindow->screen.clientWidth - layout.timeRight, h - layout.bottomBand, mainWindow->screen.clientWidth, h};
     EXPECT_GT(shown.count(time, kRed), 40) << "the time is drawn in the text colour";
 }
 

@@ -186,7 +186,7 @@ TEST_F(SettingsDialog, OkLeavesTheSettingsOfPagesThatWereNotMadeAsTheyAre) {
     INT_PTR (*const realDialog)(HWND) = showSettingsDialog;
     // A dialog none of whose pages could be made, confirmed.
     showSettingsDialog = [](HWND) -> INT_PTR {
-        settings->applySettingsDialog(SettingsPages{});
+        settings->applySettingsDialog(SettingsPages{}, liveSettings());
         return IDOK;
     };
     SendMessageA(mainWindow->mainWnd, WM_COMMAND, IDC_SETTINGS, 0);

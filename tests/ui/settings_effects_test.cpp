@@ -44,8 +44,8 @@ void writeSolidBitmap(const std::string& path, COLORREF colour) {
 }
 
 RECT timeArea() {
-    const int h = mainWindow->clientHeight;
-    return {mainWindow->clientWidth - layout.timeRight, h - layout.bottomBand, mainWindow->clientWidth, h};
+    const int h = mainWindow->screen.clientHeight;
+    return {mainWindow->screen.clientWidth - layout.timeRight, h - layout.bottomBand, mainWindow->screen.clientWidth, h};
 }
 
 class AfterOk : public ::testing::Test {
@@ -62,7 +62,7 @@ protected:
 TEST_F(AfterOk, ANewWallpaperIsShownInTheWindowAndUnderTheFigure) {
     const std::string picture = folder.file("壁紙.bmp");
     writeSolidBitmap(picture, kWallpaper);
-    const RECT band = {0, 0, mainWindow->clientWidth, layout.topBand};
+    const RECT band = {0, 0, mainWindow->screen.clientWidth, layout.topBand};
     const RECT strip = {0, layout.stripTop, layout.stripWidth, layout.stripTop + layout.spriteHeight};
     ASSERT_EQ(Snapshot(mainWindow->mainWnd).count(band, kWallpaper), 0);
     ASSERT_EQ(Snapshot(player->panel.window).count(strip, kWallpaper), 0);
@@ -72,21 +72,21 @@ TEST_F(AfterOk, ANewWallpaperIsShownInTheWindowAndUnderTheFigure) {
         pressOk(dialog);
     }));
     EXPECT_EQ(settings->wallpaperChanged, 0) << "consumed";
-    const int bandArea = mainWindow->clientWidth * layout.topBand;
+    const int bandArea = mainWindow->screen.clientWidth * layout.topBand;
     EXPECT_GT(Snapshot(mainWindow->mainWnd).count(band, kWallpaper), bandArea / 2);
     const int stripArea = layout.stripWidth * layout.spriteHeight;
     EXPECT_GT(Snapshot(player->panel.window).count(strip, kWallpaper), stripArea / 2);
 }
 
 TEST_F(AfterOk, TheOutlineSettingOutlinesTheTexts) {
-    std::strcpy(mainWindow->timeText, "00:00/03:45");
+    std::strcpy(mainWindow->screen.timeText, "00:00/03:45");
     repaintAll();
     const int before = Snapshot(mainWindow->mainWnd).count(timeArea(), kLightGrey);
     ASSERT_TRUE(withSettingsDialog([](HWND dialog) {
         click(showTab(dialog, WindowPage), IDC_OUTLINE);
         pressOk(dialog);
     }));
-    EXPECT_TRUE(mainWindow->outlinesText());
+    EXPECT_TRUE(mainWindow->screen.outlinesText());
     repaintAll();
     EXPECT_GT(Snapshot(mainWindow->mainWnd).count(timeArea(), kLightGrey), before + 40);
 }

@@ -28,7 +28,7 @@ int unlikeWallpaper(HWND bar, int* compared) {
         for (int x = 0; x < shown.width; ++x) {
             if (inside(channel, x, y) || inside(thumb, x, y)) continue;
             ++*compared;
-            unlike += shown.at(x, y) != GetPixel(mainWindow->wallpaperDc, origin.x + x, origin.y + y);
+            unlike += shown.at(x, y) != GetPixel(mainWindow->screen.wallpaperDc, origin.x + x, origin.y + y);
         }
     }
     return unlike;

@@ -10,11 +10,12 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "app/player_views.h"
 #include "app/read_progress.h"
 #include "app/startup.h"
-#include "lists/text_util.h"
 #include "miniwin/mini_window.h"
 #include "mixi/mixi_bridge.h"
+#include "platform/text_util.h"
 #include "settings/settings.h"
 
 namespace {
@@ -32,7 +33,7 @@ UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart&
     const char* dist = std::getenv("QP_DIST");
     copyText(mainWindow->exeDir, programDir ? programDir : dist ? dist : "");
     settings = new Settings(settingsFolder.path().c_str());
-    listPanel = new ListPanel();
+    listPanel = new ListPanel(mainWindow->exeDir);
     copyText(listPanel->savedListPath, settingsFolder.file("temp.list").c_str());
     copyText(listPanel->probeCachePath, settingsFolder.file("probe.cache").c_str());
     listPanel->readProgress = showReadProgress;
@@ -46,10 +47,10 @@ UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart&
     setRequestedSize(layout, settings->WS);
     readFrameMetrics(layout);
     if (createWindows(instance(), SW_SHOWNORMAL) != 0 || createChildWindows(instance()) != 0 ||
-        miniWindow->startStatusWindow() != 0) {
+        miniWindow->startStatusWindow(stripPlace()) != 0) {
         return;
     }
-    result_ = listPanel->createLists(mainWindow->mainWnd, instance(), startDir.c_str());
+    result_ = listPanel->createLists(instance(), startDir.c_str(), playerPlace(*mainWindow), playerViews());
     if (result_ != 0) return;
     mixiBridge->switchFeed(settings->MI != 0);
     mixiBridge->startPluginHost(instance(), mainWindow->exeDir);

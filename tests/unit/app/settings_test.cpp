@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "lists/list_panel.h"
 #include "platform/replace_file.h"
 #include "tests/support/temp_folder.h"
 
@@ -118,15 +117,18 @@ TEST(Settings, NoFileGivesTheDefaultsAndAnEmptyFile) {
 
 class SettingsSave : public ::testing::Test {
 protected:
-    void SetUp() override { listPanel = &panel; }
-    void TearDown() override { listPanel = nullptr; }
-    ListPanel panel;
+    // The explorer list's folder as the running program reports it.
+    static LiveSettings listedIn(const char* dir) {
+        LiveSettings live;
+        live.folder = dir;
+        return live;
+    }
     TempFolder folder;
 };
 
 TEST_F(SettingsSave, TheDefaultsAreWrittenByteForByte) {
     Settings s(folder.path().c_str());
-    ASSERT_TRUE(s.saveSettings());
+    ASSERT_TRUE(s.saveSettings(listedIn("")));
     std::string expected;
     {
         HANDLE f = CreateFileA(APP_TEST_DATA "\\expected_defaults.ini", GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -231,14 +233,13 @@ TEST_F(SettingsSave, AFileHeldWithoutDeleteSharingIsStillSaved) {
 }
 
 TEST_F(SettingsSave, SavedValuesComeBack) {
-    std::strcpy(panel.currentDir, "C:\\音楽\\表示");
     {
         Settings s(folder.path().c_str());
         s.WS = 1;
         s.PX = -120;
         s.JA = 0xFFFFFF;
         std::strcpy(s.WP, "C:\\壁紙.bmp");
-        ASSERT_TRUE(s.saveSettings());
+        ASSERT_TRUE(s.saveSettings(listedIn("C:\\音楽\\表示")));
     }
     Settings again(folder.path().c_str());
     EXPECT_EQ(again.WS, 1);
@@ -252,20 +253,20 @@ TEST_F(SettingsSave, SavedValuesComeBack) {
 // The output device comes after the forty tags, which stay as they were even when two
 // long paths fill their 1,024 bytes: a program that knows only the forty reads its own.
 TEST_F(SettingsSave, TheOutputDeviceFollowsTheFortyTagsAndComesBack) {
-    std::memset(panel.currentDir, 'd', 259);
+    const std::string longFolder(259, 'd');
     TempFolder without;
     std::string forty;
     {
         Settings s(without.path().c_str());
         std::memset(s.WP, 'w', 259);
-        ASSERT_TRUE(s.saveSettings());
+        ASSERT_TRUE(s.saveSettings(listedIn(longFolder.c_str())));
         forty = without.read("quorelplayer.ini");
     }
     {
         Settings s(folder.path().c_str());
         std::memset(s.WP, 'w', 259);
         std::strcpy(s.OD, "スピーカー (USB)");
-        ASSERT_TRUE(s.saveSettings());
+        ASSERT_TRUE(s.saveSettings(listedIn(longFolder.c_str())));
     }
     const std::string text = folder.read("quorelplayer.ini");
     ASSERT_GT(forty.size(), 1000u);
@@ -327,4 +328,19 @@ TEST(Settings, APathThatFitsIsSavedAndOneThatDoesNotIsNoFileAtAll) {
             EXPECT_TRUE(isEmptyFolder(folder)) << "no file under a cut name";
         }
     }
+}
+
+TEST_F(SettingsSave, OnlyTheLiveValuesGivenReplaceTheirSettings) {
+    Settings s(folder.path().c_str());
+    s.VL = 17;
+    std::strcpy(s.LD, "C:\\音楽");
+    ASSERT_TRUE(s.saveSettings());
+    EXPECT_EQ(Settings(folder.path().c_str()).VL, 17);
+    EXPECT_STREQ(Settings(folder.path().c_str()).LD, "C:\\音楽");
+
+    LiveSettings live;
+    live.volume = 99;
+    ASSERT_TRUE(s.saveSettings(live));
+    EXPECT_EQ(Settings(folder.path().c_str()).VL, 99);
+    EXPECT_STREQ(Settings(folder.path().c_str()).LD, "C:\\音楽") << "no folder given: the setting stays";
 }

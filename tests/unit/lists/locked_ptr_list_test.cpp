@@ -1,4 +1,4 @@
-#include "lists/locked_ptr_list.h"
+#include "platform/locked_ptr_list.h"
 
 #include <gtest/gtest.h>
 

@@ -48,7 +48,7 @@ protected:
         EXPECT_EQ(p.engine, Player::kEngineNone);
         EXPECT_EQ(p.channel, 0u);
         EXPECT_EQ(p.mciDevice, 0u);
-        EXPECT_STREQ(mainWindow->statusText, "♪停止中...");
+        EXPECT_STREQ(mainWindow->screen.statusText, "♪停止中...");
         EXPECT_STREQ(p.nowPlaying.titleText, "－－－－－");
         EXPECT_FALSE(IsWindowEnabled(mainWindow->seekBar));
     }
@@ -90,10 +90,10 @@ TEST_P(EachFormat, PlaysAndStops) {
     EXPECT_STREQ(p.nowPlaying.typeText, c.typeText);
     EXPECT_TRUE(IsWindowEnabled(mainWindow->seekBar));
     EXPECT_EQ(SendMessageA(mainWindow->seekBar, TBM_GETRANGEMAX, 0, 0), p.nowPlaying.lengthSeconds);
-    EXPECT_EQ(std::string(mainWindow->statusText), std::string("♪") + c.file + " を再生中...");
+    EXPECT_EQ(std::string(mainWindow->screen.statusText), std::string("♪") + c.file + " を再生中...");
     char time[64];
     std::snprintf(time, sizeof time, "00:00/00:%02d", p.nowPlaying.lengthSeconds);
-    EXPECT_STREQ(mainWindow->timeText, time);
+    EXPECT_STREQ(mainWindow->screen.timeText, time);
 
     markPlaying();
     p.stop();
@@ -227,17 +227,17 @@ TEST_F(Playback, PauseAndResumeOnlyInTheirStates) {
     Player& p = h.p();
     p.pause();
     EXPECT_EQ(p.nowPlaying.state, 0);
-    EXPECT_STREQ(mainWindow->statusText, "♪停止中...");
+    EXPECT_STREQ(mainWindow->screen.statusText, "♪停止中...");
 
     ASSERT_EQ(play("player_ten.wav", kFileFormatWave), 0);
     p.resume("other name", mainWindow->mainWnd);
     EXPECT_EQ(p.nowPlaying.state, 1);
-    EXPECT_STREQ(mainWindow->statusText, "♪player_ten.wav を再生中...");
+    EXPECT_STREQ(mainWindow->screen.statusText, "♪player_ten.wav を再生中...");
 
     ASSERT_TRUE(h.pumpUntil([&] { return p.positionMs() > 100; }));
     p.pause();
     EXPECT_EQ(p.nowPlaying.state, 2);
-    EXPECT_STREQ(mainWindow->statusText, "♪一時停止中...");
+    EXPECT_STREQ(mainWindow->screen.statusText, "♪一時停止中...");
     const int32_t held = p.positionMs();
     h.pumpFor(300);
     EXPECT_EQ(p.positionMs(), held);
@@ -246,7 +246,7 @@ TEST_F(Playback, PauseAndResumeOnlyInTheirStates) {
 
     p.resume("player_ten.wav", mainWindow->mainWnd);
     EXPECT_EQ(p.nowPlaying.state, 1);
-    EXPECT_STREQ(mainWindow->statusText, "♪player_ten.wav を再生中...");
+    EXPECT_STREQ(mainWindow->screen.statusText, "♪player_ten.wav を再生中...");
     EXPECT_TRUE(h.pumpUntil([&] { return p.positionMs() > held; }));
 }
 
@@ -257,13 +257,13 @@ TEST_F(Playback, SeekMovesTheTrackOnlyWhenTheThumbIsReleased) {
     seekTo(5, TB_THUMBTRACK);
     EXPECT_TRUE(seeking);
     EXPECT_LT(p.positionMs(), 1000);
-    EXPECT_STREQ(mainWindow->timeText, "00:05/00:10");
+    EXPECT_STREQ(mainWindow->screen.timeText, "00:05/00:10");
 
     seekTo(5, TB_ENDTRACK);
     EXPECT_FALSE(seeking);
     EXPECT_NEAR(p.positionMs(), 5000, 1);
     EXPECT_EQ(p.nowPlaying.state, 2);
-    EXPECT_STREQ(mainWindow->timeText, "00:05/00:10") << "the bar stays where the thumb was let go";
+    EXPECT_STREQ(mainWindow->screen.timeText, "00:05/00:10") << "the bar stays where the thumb was let go";
     EXPECT_EQ(seekBarPosition(), 5);
 
     // Any other code shows the position without moving the track.
@@ -307,7 +307,7 @@ TEST_F(Playback, AThumbHeldWhenTheTrackGoesIsLetGo) {
 
         // The next track's time moves.
         ASSERT_EQ(play("player_ten.wav", kFileFormatWave), 0);
-        EXPECT_TRUE(h.pumpUntil([] { return std::strcmp(mainWindow->timeText, "00:01/00:10") == 0; }));
+        EXPECT_TRUE(h.pumpUntil([] { return std::strcmp(mainWindow->screen.timeText, "00:01/00:10") == 0; }));
         p.stop();
     }
 }
@@ -363,10 +363,10 @@ TEST_F(Playback, ATrackLongerThanTheBarsRangeShowsAndSeeksItsOwnTime) {
         seekTo(c.position, TB_ENDTRACK);
         EXPECT_EQ(p.nowPlaying.state, 1) << "not the end yet";
         EXPECT_NEAR(p.positionMs(), c.seconds * 1000, 300);
-        EXPECT_STREQ(mainWindow->timeText, c.time);
+        EXPECT_STREQ(mainWindow->screen.timeText, c.time);
     }
     // The time goes on between the bar's steps.
-    ASSERT_TRUE(h.pumpUntil([] { return std::strcmp(mainWindow->timeText, "1166:39/1166:40") == 0; }));
+    ASSERT_TRUE(h.pumpUntil([] { return std::strcmp(mainWindow->screen.timeText, "1166:39/1166:40") == 0; }));
 
     seekTo(maximum, TB_ENDTRACK);
     expectStopped();
@@ -412,16 +412,16 @@ TEST_F(Playback, TheEndOfATrackIsReportedOnce) {
 TEST_F(Playback, PositionAdvancesAndTheTimerFollowsIt) {
     Player& p = h.p();
     ASSERT_EQ(play("player_ten.wav", kFileFormatWave), 0);
-    ASSERT_TRUE(h.pumpUntil([&] { return std::strcmp(mainWindow->timeText, "00:01/00:10") == 0; }));
+    ASSERT_TRUE(h.pumpUntil([&] { return std::strcmp(mainWindow->screen.timeText, "00:01/00:10") == 0; }));
     EXPECT_GE(p.positionMs(), 1000);
     EXPECT_GE(lastPositionMs, 1000);
     EXPECT_EQ(seekBarPosition(), 1);
     EXPECT_EQ(SendMessageA(mainWindow->seekBar, TBM_GETSELEND, 0, 0), 1);
     // The thumb being dragged holds the timer's updates.
     seeking = true;
-    const std::string shown = mainWindow->timeText;
+    const std::string shown = mainWindow->screen.timeText;
     h.pumpFor(1500);
-    EXPECT_EQ(mainWindow->timeText, shown);
+    EXPECT_EQ(mainWindow->screen.timeText, shown);
     seeking = false;
 }
 

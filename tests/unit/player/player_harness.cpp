@@ -4,6 +4,7 @@
 
 #include "app/layout.h"
 #include "app/main_window.h"
+#include "app/player_views.h"
 #include "lists/list_panel.h"
 #include "render/trackbars.h"
 #include "settings/settings.h"
@@ -42,11 +43,12 @@ PlayerHarness::PlayerHarness(int windowSize) {
                                           frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     mainWindow->measureWindow();
     mainWindow->computeLayout();
-    createTrackbars(instance);
+    createTrackbars(instance, mainWindow->screen, settings->VL, &mainWindow->seekBar, &mainWindow->volumeBar);
 
-    listPanel = new ListPanel();
+    listPanel = new ListPanel(mainWindow->exeDir);
     player = new Player();
     player->events = listPanel->playerEvents();
+    player->events.views = playerViews();
 }
 
 PlayerHarness::~PlayerHarness() {
@@ -73,7 +75,7 @@ void PlayerHarness::installPlugin(const std::string& from, const char* name) {
     copyFileTo(from, program.file("bass_plugin") + "\\" + name);
 }
 
-int PlayerHarness::startUp() { return player->startUp(mainWindow->mainWnd, GetModuleHandleA(nullptr)); }
+int PlayerHarness::startUp() { return player->startUp(GetModuleHandleA(nullptr), playerPlace(*mainWindow)); }
 
 bool PlayerHarness::pumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     const DWORD start = GetTickCount();

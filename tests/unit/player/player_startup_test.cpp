@@ -47,8 +47,8 @@ TEST(PlayerStartUp, ShowsTheStoppedStateWithTheBuiltInTypes) {
     EXPECT_STREQ(p.nowPlaying.typeText, "－－－－－");
     EXPECT_STREQ(p.nowPlaying.ratesText, "－－/－－");
     EXPECT_STREQ(p.nowPlaying.lengthText, "--:--");
-    EXPECT_STREQ(mainWindow->statusText, "♪停止中...");
-    EXPECT_STREQ(mainWindow->timeText, "--:--/--:--");
+    EXPECT_STREQ(mainWindow->screen.statusText, "♪停止中...");
+    EXPECT_STREQ(mainWindow->screen.timeText, "--:--/--:--");
     EXPECT_FALSE(IsWindowEnabled(mainWindow->seekBar));
     EXPECT_EQ(SendMessageA(mainWindow->seekBar, TBM_GETRANGEMAX, 0, 0), 255);
 }
@@ -90,8 +90,8 @@ TEST_P(PanelGeometry, RightQuarterBetweenTheBands) {
     PlayerHarness h(GetParam());
     h.installLibraries();
     ASSERT_EQ(h.startUp(), 0);
-    ASSERT_EQ(mainWindow->clientWidth, layout.requestedWidth);
-    ASSERT_EQ(mainWindow->clientHeight, layout.requestedHeight);
+    ASSERT_EQ(mainWindow->screen.clientWidth, layout.requestedWidth);
+    ASSERT_EQ(mainWindow->screen.clientHeight, layout.requestedHeight);
     RECT r;
     GetWindowRect(h.p().panel.window, &r);
     MapWindowPoints(nullptr, mainWindow->mainWnd, reinterpret_cast<POINT*>(&r), 2);

@@ -152,6 +152,9 @@ TEST_F(PlayerVolume, TheLibraryPlaysAtTheClampedVolumeOnlyWithATrack) {
     h->program.write("level.wav", levelWave(kLevel, 3 * 44100));
     FileInfoBlock block = PlayerHarness::blockFor(h->program.file("level.wav"), kFileFormatWave);
     ASSERT_EQ(p.play("level.wav", &block, mainWindow->mainWnd), 0);
+    // The volume given while nothing played is the one the track starts at.
+    ASSERT_TRUE(device->hearUpTo(device->playedFrames() + 7 * 882));
+    EXPECT_NEAR(device->heardSamples().back(), kLevel * 100.0 / 255, 1);
     struct VolumeCase {
         int position;
         double heard;
@@ -254,14 +257,14 @@ TEST_F(PlayerOutput, ALostDeviceIsSaidInTheStatusBandUntilTheDeviceIsBack) {
         // The position's tick looks at the device, as the panel's timer calls it.
         for (int i = 0; i < 60 && (BASS_OutputLost() != FALSE) != lost; ++i) Sleep(100);
         p.updatePosition();
-        return std::string(mainWindow->statusText);
+        return std::string(mainWindow->screen.statusText);
     };
     EXPECT_EQ(statusAfterTicks(true), "♪（出力デバイスなし）level.wav を再生中...");
     EXPECT_GT(p.positionMs(), 0);
     // Paused and resumed meanwhile: the resumed text still says so.
     p.pause();
     p.resume(nullptr, nullptr);
-    EXPECT_EQ(std::string(mainWindow->statusText), "♪（出力デバイスなし）level.wav を再生中...");
+    EXPECT_EQ(std::string(mainWindow->screen.statusText), "♪（出力デバイスなし）level.wav を再生中...");
     {
         std::lock_guard<std::mutex> lock(device->mutex);
         device->failsAfter = ~0ull;

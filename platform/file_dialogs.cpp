@@ -1,10 +1,10 @@
-#include "lists/file_dialogs.h"
+#include "platform/file_dialogs.h"
 
 #include <cstring>
 #include <string>
 
 #include "formats/cp932.h"
-#include "lists/system_names.h"
+#include "platform/system_names.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lists/text_util.h"
+#include "platform/text_util.h"
 
 #include <cstdio>
 

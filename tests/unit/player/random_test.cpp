@@ -1,7 +1,7 @@
 // The generator against the published reference output of MT19937.
 #include <gtest/gtest.h>
 
-#include "lists/random.h"
+#include "player/random.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lists/random.h"
+#include "player/random.h"
 
 namespace {
 

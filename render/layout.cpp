@@ -1,6 +1,4 @@
-#include "app/layout.h"
-
-Layout layout;
+#include "render/layout.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "lists/system_names.h"
+#include "platform/system_names.h"
 
 #include <cstring>
 #include <cwchar>
 #include <string>
 
 #include "formats/cp932.h"
-#include "lists/text_util.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Code page 932 texts in the fixed buffers of the list records: copies that cut on a
-// character boundary, and paths joined without doubling a drive root's backslash.
+// Code page 932 texts in fixed buffers: copies that cut on a character boundary, and
+// paths joined without doubling a drive root's backslash.
 #pragma once
 
 #include <cstddef>

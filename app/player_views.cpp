@@ -1,0 +1,29 @@
+#include "app/player_views.h"
+
+#include <commctrl.h>
+
+#include "miniwin/mini_window.h"
+#include "mixi/mixi_bridge.h"
+#include "mixi/song_snapshot.h"
+#include "settings/settings.h"
+
+namespace {
+
+void showBeyondPanel(void*, const PanelShown& shown) {
+    if (shown.stripText && miniWindow) miniWindow->setStatusText(shown.stripText);
+    if (shown.playControl && mainWindow) mainWindow->screen.showPlayControl(shown.playControl);
+    publishSong(shown.player);
+    // The feed's plug-in reads the song from the host's title; pausing keeps it.
+    const bool titleChanged =
+        shown.hasEvent && (shown.event == PanelEvent::Started || shown.event == PanelEvent::Stopped);
+    if (titleChanged && mixiBridge && mainWindow) mixiBridge->setHostTitle(mainWindow->screen.statusText);
+}
+
+}  // namespace
+
+PlayerPlace playerPlace(MainWindow& w) {
+    const int volume = int(SendMessageA(w.volumeBar, TBM_GETPOS, 0, 0));
+    return {w.mainWnd, w.seekBar, &w.screen, w.exeDir, volume, settings ? settings->OD : ""};
+}
+
+PlayerViews playerViews() { return {nullptr, showBeyondPanel}; }
