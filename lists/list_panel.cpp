@@ -38,11 +38,12 @@ void seedFromClock() {
     randomSeedArray(key, 4);
 }
 
+// selection: LVS_SINGLESEL, or 0 for a list that takes several rows at once.
 HWND createListView(HWND mainWnd, HINSTANCE instance, int id, int x, int y, int width, int height,
-                    WNDPROC procedure, HIMAGELIST images) {
+                    WNDPROC procedure, HIMAGELIST images, DWORD selection) {
     HWND view = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT, WC_LISTVIEWA, "",
                                 // The owner destroys the shared image list, not each view.
-                                WS_CHILD | WS_VISIBLE | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_REPORT |
+                                WS_CHILD | WS_VISIBLE | LVS_NOCOLUMNHEADER | selection | LVS_REPORT |
                                     LVS_SHAREIMAGELISTS,
                                 x, y,
                                 width, height, mainWnd, reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
@@ -136,13 +137,13 @@ int ListPanel::createLists(HWND mainWnd, HINSTANCE instance, const char* startDi
     for (int id : kIconIds) ImageList_AddIcon(imageList, LoadIconA(instance, MAKEINTRESOURCEA(id)));
 
     explorerView = createListView(mainWnd, instance, ListPanel::ExplorerList, layout.explorerX, layout.explorerY,
-                                  layout.explorerWidth, layout.explorerHeight, explorerListProc, imageList);
+                                  layout.explorerWidth, layout.explorerHeight, explorerListProc, imageList, LVS_SINGLESEL);
     if (!explorerView) return kListsFailed;
     insertColumn(explorerView, 0, LVCFMT_LEFT, layout.explorerWidth - 2 * layout.edge);
     scrollBarWidth = readScrollBarWidth(explorerView);
 
     playlistView = createListView(mainWnd, instance, ListPanel::PlayList, layout.playlistX, layout.playlistY,
-                                  layout.playlistWidth, layout.playlistHeight, playListProc, imageList);
+                                  layout.playlistWidth, layout.playlistHeight, playListProc, imageList, 0);
     if (!playlistView) return kListsFailed;
     applyListFont();
     insertColumn(playlistView, 0, LVCFMT_LEFT, layout.playlistWidth - 2 * layout.edge - timeColumnWidth);

@@ -111,6 +111,10 @@ public:
     // What createLists puts in the playlist: these files when there are any and one of
     // them gives a row, otherwise the saved list.
     void addCommandLineFiles(int count, char* const* paths);
+    // Files opened while the player runs (full code page paths): their rows join the
+    // end of the playlist, or a playlist file named last replaces it, and the first of
+    // them plays.
+    void openFiles(HWND mainWnd, int count, char* const* paths);
     void loadSavedList();
     // Replaces the playlist with the playable entries of an M3U file; name is the
     // file's own name as the path spells it. A file without the header changes nothing.
@@ -187,6 +191,10 @@ public:
     uint32_t readProgressDelayMs;
 
 private:
+    enum class ArgumentOutcome { Stopped, Skipped, Added, Replaced };
+    // One file argument: a playable file becomes a row, a playlist file named last
+    // replaces the list. Stopped when it names nothing or its row could not be made.
+    ArgumentOutcome addArgumentFile(const char* argument, bool last);
     // Plays a song of a list row and, when it started, records it as playing and builds
     // the order; otherwise the playing state is reset. True when it plays.
     bool startSong(const ListEntry& song, FileInfoBlock* block, HWND notify, int list, int row);
