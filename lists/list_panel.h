@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "formats/probe_cache.h"
 #include "lists/file_info_library.h"
@@ -172,6 +173,8 @@ public:
     int32_t scrollBarWidth;
     HIMAGELIST dragImage;
     int32_t dragRow;
+    // The other selected rows that a playlist drag takes with dragRow.
+    std::vector<int> dragRows;
     int32_t dragStartX;
     int32_t dragStartY;
     // The program's arguments after its name, and the saved list beside the program
@@ -230,6 +233,11 @@ private:
     // The tracks of a dropped cue sheet (name as the path spells it), from the images
     // beside it.
     void addSheetTracks(const char* path, const char* name);
+    // The dragged rows moved as one block in their order, onto target as one row
+    // moves there; they stay selected.
+    void moveDraggedRows(int target);
+    // The drag's marks go from the playlist's rows.
+    void unmarkDragRows();
     // The playing row's bookkeeping for a row that left the playlist: the song plays
     // on, and only its mark goes with its row.
     void forgetPlaylistRow(int row);
