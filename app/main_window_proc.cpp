@@ -271,6 +271,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NOTIFY:
         return onNotify(window, reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
+        if (LOWORD(wParam) == FindBox::kControlId && HIWORD(wParam) == EN_CHANGE) {
+            if (listPanel) listPanel->findBox.onTextChanged();
+            return 0;
+        }
         onCommand(window, LOWORD(wParam));
         return 0;
     case WM_SYSCOMMAND:

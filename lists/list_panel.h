@@ -12,6 +12,7 @@
 
 #include "formats/probe_cache.h"
 #include "lists/file_info_library.h"
+#include "lists/find_box.h"
 #include "lists/list_entry.h"
 #include "lists/order_record.h"
 #include "lists/system_names.h"
@@ -132,6 +133,9 @@ public:
     // The row, its texts and its entry move; the playing row stays marked.
     void movePlaylistRow(int from, int to);
 
+    // Ctrl+F in the playlist: the find box over it; Enter there plays the row it found.
+    void openFindBox(HWND mainWnd);
+
     // Wires a Player to this owner.
     PlayerEvents playerEvents();
 
@@ -192,6 +196,7 @@ public:
     // nothing. The owner keeps the window painted meanwhile.
     void (*readProgress)(int rows, bool finished);
     uint32_t readProgressDelayMs;
+    FindBox findBox;
 
 private:
     enum class ArgumentOutcome { Stopped, Skipped, Added, Replaced };

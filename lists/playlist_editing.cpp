@@ -237,6 +237,12 @@ void ListPanel::clearPlaylist(HWND mainWnd) {
     showList(playlistView);
 }
 
+void ListPanel::openFindBox(HWND mainWnd) {
+    if (!mainWnd || !playlistView) return;
+    findBox.onEnter = [this, mainWnd] { activatePlaylistEntry(mainWnd); };
+    findBox.open(mainWnd, playlistView, listFont);
+}
+
 void ListPanel::showPlaylistFileText(HWND mainWnd) {
     if (mainWnd) showHint(mainWnd, playlistView);
 }
