@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "lists/list_panel.h"
+#include "lists/row_search.h"
 #include "tests/ui/ui_app.h"
 
 namespace {
@@ -124,6 +125,18 @@ int main() {
     std::printf("listing: rows read %d, %.0f entries a second cold, %.0f warm (medians)\n",
                 listPanel->playlistCount, listPanel->playlistCount * 1000.0 / coldReads[coldReads.size() / 2],
                 listPanel->playlistCount * 1000.0 / reads[reads.size() / 2]);
+    // Finding by typing, the whole list looked through: the find box's text held only by
+    // the last row, and a letter that starts no row.
+    HWND view = listPanel->playlistView;
+    listPanel->openFindBox(mainWindow->mainWnd);
+    HWND edit = listPanel->findBox.edit();
+    report("find a text only the last of 10,000 rows holds", timeRounds([view] { selectRow(view, 0); },
+                                                                          [edit] { SetWindowTextA(edit, "109999"); }));
+    std::printf("listing: row found %d\n", ListView_GetNextItem(view, -1, LVNI_SELECTED));
+    listPanel->findBox.close();
+    // A pause first, so that each letter starts afresh.
+    report("type a letter that starts none of 10,000 rows",
+           timeRounds([] { Sleep(TypeAhead::kPauseMs + 50); }, [view] { SendMessageA(view, WM_CHAR, 'x', 0); }));
     const std::string written = temp.file("written.m3u");
     report("write it", timeRounds(nothing, [&written] { listPanel->writePlaylistFile(written.c_str()); }));
     return 0;
