@@ -127,7 +127,10 @@ LRESULT onNotify(HWND window, NMHDR* header) {
     }
     case LVN_KEYDOWN: {
         const WORD key = reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey;
-        if (key == VK_ESCAPE) cancelDrag(window);
+        if (key == VK_ESCAPE) {
+            cancelDrag(window);
+            listPanel->stopAdding(window);
+        }
         if (key == VK_DELETE && playlist && dragMode == 0) listPanel->removeSelectedEntry(window);
         return 0;
     }
@@ -291,7 +294,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         cancelDrag(window);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) cancelDrag(window);
+        if (wParam == VK_ESCAPE) {
+            cancelDrag(window);
+            if (listPanel) listPanel->stopAdding(window);
+        }
         break;
     case WM_CAPTURECHANGED:
         cancelDrag(window);

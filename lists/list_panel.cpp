@@ -92,10 +92,6 @@ void setClassCursor(LPCSTR cursor) {
 }  // namespace
 
 ListPanel::ListPanel() {
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
-    playingIndex = -1;
-    playingStart = kWholeFile;
-    dragRow = -1;
     player = nullptr;
     setBaseListProc(ListPanel::ExplorerList, nullptr);
     setBaseListProc(ListPanel::PlayList, nullptr);

@@ -43,7 +43,10 @@ void ListPanel::addDroppedFile(HWND mainWnd, const char* path, bool last) {
     setBusy(true);
     // Found by a search, so that the names are the ones on disk.
     FoundItem found;
-    if (findItem(path, found) && !found.isFolder()) {
+    const bool exists = findItem(path, found);
+    if (exists && (found.isFolder() || addingFiles())) {
+        queueAddedFile(path, found.isFolder());
+    } else if (exists) {
         int32_t format = 0;
         double seconds = 0;
         if (probeFoundFile(path, found, &format, &seconds)) {
@@ -57,7 +60,11 @@ void ListPanel::addDroppedFile(HWND mainWnd, const char* path, bool last) {
     }
     // Once per drop, after its last file, whatever that file turned out to be: the
     // files before it are in the list already.
-    if (last) refreshPlayOrder();
+    if (last && addingFiles()) {
+        startAdding(mainWnd, -1);
+    } else if (last) {
+        refreshPlayOrder();
+    }
     setBusy(false);
 }
 
@@ -114,7 +121,11 @@ ListPanel::ArgumentOutcome ListPanel::addArgumentFile(const char* argument, bool
     char path[MAX_PATH];
     FoundItem found;
     if (!fullOpenablePath(argument, path) || !findItem(path, found)) return ArgumentOutcome::Stopped;
-    if (found.isFolder()) return ArgumentOutcome::Skipped;
+    // Behind a folder's files, in the order given.
+    if (found.isFolder() || addingFiles()) {
+        queueAddedFile(path, found.isFolder());
+        return ArgumentOutcome::Queued;
+    }
     int32_t format = 0;
     double seconds = 0;
     if (probeFoundFile(path, found, &format, &seconds)) {
@@ -134,6 +145,7 @@ void ListPanel::addCommandLineFiles(int count, char* const* paths) {
     for (int i = 0; i < count && !stopped; ++i) {
         stopped = addArgumentFile(paths[i], i == count - 1) == ArgumentOutcome::Stopped;
     }
+    drainAdding(GetParent(playlistView));
     if (!stopped) {
         fitNameColumn(PlayList);
         if (entryAt(playlistView, 0)) playRow(PlayList, 0);
@@ -152,16 +164,22 @@ void ListPanel::openFiles(HWND mainWnd, int count, char* const* paths) {
         if (addArgumentFile(paths[i], i == count - 1) == ArgumentOutcome::Replaced) first = 0;
     }
     fitNameColumn(PlayList);
-    if (entryAt(playlistView, first)) {
-        ListView_SetItemState(playlistView, -1, 0, LVIS_SELECTED);
-        ListView_SetItemState(playlistView, first, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        ListView_EnsureVisible(playlistView, first, FALSE);
-        playRow(PlayList, first);
-    } else {
+    const bool ready = entryAt(playlistView, first) != nullptr;
+    if (ready) openedRowPlays(first);
+    if (addingFiles()) {
+        startAdding(mainWnd, ready ? -1 : first);
+    } else if (!ready) {
         refreshPlayOrder();
     }
     setBusy(false);
     showList(playlistView);
+}
+
+void ListPanel::openedRowPlays(int row) {
+    ListView_SetItemState(playlistView, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(playlistView, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(playlistView, row, FALSE);
+    playRow(PlayList, row);
 }
 
 int ListPanel::activatePlaylistEntry(HWND mainWnd) {
@@ -226,6 +244,7 @@ void ListPanel::removeSelectedEntry(HWND mainWnd) {
 
 void ListPanel::clearPlaylist(HWND mainWnd) {
     if (!mainWnd) return;
+    stopAdding(mainWnd);
     // The song plays on, tied to no list.
     if (playlistPlaying()) resetPlaying();
     hideList(playlistView);

@@ -171,7 +171,7 @@ TEST(PlaylistCommandLine, ArgumentsBecomeRowsAndTheFirstPlays) {
     const Case cases[] = {
         {"two songs", {"a.wav", "b.wav"}, {"a.wav", "b.wav"}, true},
         {"an unplayable file is skipped", {"a.wav", "notes.txt", "b.wav"}, {"a.wav", "b.wav"}, true},
-        {"a folder is skipped", {"folder", "b.wav"}, {"b.wav"}, true},
+        {"an empty folder adds nothing", {"folder", "b.wav"}, {"b.wav"}, true},
         {"a playlist not last is skipped", {"a.wav", "list.m3u", "b.wav"}, {"a.wav", "b.wav"}, true},
         {"a playlist last replaces the rows", {"a.wav", "list.m3u"}, {"listed.wav"}, true},
         {"a missing file stops everything", {"a.wav", "gone.wav", "b.wav"}, {"a.wav"}, false},
