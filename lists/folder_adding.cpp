@@ -92,6 +92,8 @@ void ListPanel::continueAdding() {
 }
 
 void ListPanel::addQueuedFiles(DWORD budgetMs) {
+    // A shown list redrawn at each new row would take most of the slice.
+    SendMessageA(playlistView, WM_SETREDRAW, FALSE, 0);
     const DWORD start = GetTickCount();
     while (addingFiles() && GetTickCount() - start <= budgetMs) {
         const std::string& path = addQueue[addNext++];
@@ -106,6 +108,8 @@ void ListPanel::addQueuedFiles(DWORD budgetMs) {
             break;
         }
     }
+    SendMessageA(playlistView, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(playlistView, nullptr, TRUE);
 }
 
 void ListPanel::drainAdding(HWND mainWnd) {

@@ -208,7 +208,9 @@ TABLE
 # parent row, in the player's real windows; reading an M3U file of 10,000 songs on disk
 # (each looked up, and probed unless the probe cache knows it) and writing it; finding a
 # row of those 10,000 by the find box and by a typed letter, the whole list looked
-# through; and the shipped program's start-up with a saved list of 10,000 songs and with
+# through; adding the folder of those songs as a drop does, with the longest the window
+# then goes without taking a message (the collecting of the folder's names, then one
+# slice); and the shipped program's start-up with a saved list of 10,000 songs and with
 # an empty one.
 section_listing() {
   echo "== listing: the explorer list with a folder of 10,000 files, the playlist with an M3U"

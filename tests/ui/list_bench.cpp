@@ -137,6 +137,22 @@ int main() {
     // A pause first, so that each letter starts afresh.
     report("type a letter that starts none of 10,000 rows",
            timeRounds([] { Sleep(TypeAhead::kPauseMs + 50); }, [view] { SendMessageA(view, WM_CHAR, 'x', 0); }));
+    // The same 10,000 songs as a folder dropped on the window: the time until the last
+    // is in, and the longest the window went without taking a message meanwhile.
+    listPanel->clearPlaylist(mainWindow->mainWnd);
+    const double added = nowMs();
+    listPanel->queueAddedFile(songs.c_str(), true);
+    listPanel->startAdding(mainWindow->mainWnd, -1);
+    double longest = nowMs() - added;
+    while (listPanel->addingFiles()) {
+        MSG m;
+        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) continue;
+        const double start = nowMs();
+        DispatchMessageA(&m);
+        longest = std::max(longest, nowMs() - start);
+    }
+    std::printf("listing: add a folder of 10,000 songs          %8.1f ms, %d rows, longest stall %.1f ms\n",
+                nowMs() - added, listPanel->playlistCount, longest);
     const std::string written = temp.file("written.m3u");
     report("write it", timeRounds(nothing, [&written] { listPanel->writePlaylistFile(written.c_str()); }));
     return 0;
