@@ -6,6 +6,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include "app/hand_over.h"
 #include "app/hotkeys.h"
 #include "app/main_window.h"
 #include "app/media_keys.h"
@@ -131,9 +132,15 @@ LRESULT onNotify(HWND window, NMHDR* header) {
         if (accepted == 0) dragMode = explorer ? 1 : 2;
         return 0;
     }
-    case LVN_KEYDOWN:
-        if (reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey == VK_ESCAPE) cancelDrag(window);
+    case LVN_KEYDOWN: {
+        const WORD key = reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey;
+        if (key == VK_ESCAPE) {
+            cancelDrag(window);
+            listPanel->stopAdding(window);
+        }
+        if (key == VK_DELETE && playlist && dragMode == 0) listPanel->removeSelectedEntry(window);
         return 0;
+    }
     case NM_RCLICK:
         showMenuAtCursor(window, explorer ? IDM_EXPLORER : IDM_PLAYLIST, TPM_RIGHTALIGN);
         return 0;
@@ -258,6 +265,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NOTIFY:
         return onNotify(window, reinterpret_cast<NMHDR*>(lParam));
     case WM_COMMAND:
+        if (LOWORD(wParam) == FindBox::kControlId && HIWORD(wParam) == EN_CHANGE) {
+            if (listPanel) listPanel->findBox.onTextChanged();
+            return 0;
+        }
         onCommand(window, LOWORD(wParam));
         return 0;
     case WM_SYSCOMMAND:
@@ -274,7 +285,10 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         cancelDrag(window);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) cancelDrag(window);
+        if (wParam == VK_ESCAPE) {
+            cancelDrag(window);
+            if (listPanel) listPanel->stopAdding(window);
+        }
         break;
     case WM_CAPTURECHANGED:
         cancelDrag(window);
@@ -296,6 +310,8 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DROPFILES:
         onDroppedFiles(window, reinterpret_cast<HDROP>(wParam));
         return 0;
+    case WM_COPYDATA:
+        return onHandOver(window, reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_HOTKEY:
         onHotkey(window, wParam);
         return 0;

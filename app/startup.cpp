@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "app/hand_over.h"
 #include "app/hotkeys.h"
 #include "app/layout.h"
 #include "app/main_window.h"
@@ -69,6 +70,8 @@ int initApplication() {
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mainWindow->instanceMutex);
         mainWindow->instanceMutex = nullptr;
+        // Files opened while the player runs go to the running one; this one still ends.
+        handOverArguments(GetCommandLineW());
         return 1;
     }
 

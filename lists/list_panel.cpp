@@ -37,11 +37,12 @@ void seedFromClock() {
     randomSeedArray(key, 4);
 }
 
+// selection: LVS_SINGLESEL, or 0 for a list that takes several rows at once.
 HWND createListView(HWND mainWnd, HINSTANCE instance, int id, int x, int y, int width, int height,
-                    WNDPROC procedure, HIMAGELIST images) {
+                    WNDPROC procedure, HIMAGELIST images, DWORD selection) {
     HWND view = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT, WC_LISTVIEWA, "",
                                 // The owner destroys the shared image list, not each view.
-                                WS_CHILD | WS_VISIBLE | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_REPORT |
+                                WS_CHILD | WS_VISIBLE | LVS_NOCOLUMNHEADER | selection | LVS_REPORT |
                                     LVS_SHAREIMAGELISTS,
                                 x, y,
                                 width, height, mainWnd, reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
@@ -88,10 +89,6 @@ void setClassCursor(HWND mainWnd, LPCSTR cursor) {
 }  // namespace
 
 ListPanel::ListPanel(const char* programDir) {
-    std::memset(static_cast<void*>(this), 0, sizeof *this);
-    playingIndex = -1;
-    playingStart = kWholeFile;
-    dragRow = -1;
     player = nullptr;
     setBaseListProc(ListPanel::ExplorerList, nullptr);
     setBaseListProc(ListPanel::PlayList, nullptr);
@@ -136,13 +133,13 @@ int ListPanel::createLists(HINSTANCE instance, const char* startDir, const Playe
 
     const Layout& l = screen->layout();
     explorerView = createListView(mainWnd, instance, ListPanel::ExplorerList, l.explorerX, l.explorerY,
-                                  l.explorerWidth, l.explorerHeight, explorerListProc, imageList);
+                                  l.explorerWidth, l.explorerHeight, explorerListProc, imageList, LVS_SINGLESEL);
     if (!explorerView) return kListsFailed;
     insertColumn(explorerView, 0, LVCFMT_LEFT, l.explorerWidth - 2 * l.edge);
     scrollBarWidth = readScrollBarWidth(explorerView);
 
     playlistView = createListView(mainWnd, instance, ListPanel::PlayList, l.playlistX, l.playlistY, l.playlistWidth,
-                                  l.playlistHeight, playListProc, imageList);
+                                  l.playlistHeight, playListProc, imageList, 0);
     if (!playlistView) return kListsFailed;
     applyListFont();
     insertColumn(playlistView, 0, LVCFMT_LEFT, l.playlistWidth - 2 * l.edge - timeColumnWidth);

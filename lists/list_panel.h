@@ -8,9 +8,12 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "formats/probe_cache.h"
 #include "lists/file_info_library.h"
+#include "lists/find_box.h"
 #include "lists/list_entry.h"
 #include "lists/order_record.h"
 #include "platform/system_names.h"
@@ -117,6 +120,10 @@ public:
     // What createLists puts in the playlist: these files when there are any and one of
     // them gives a row, otherwise the saved list.
     void addCommandLineFiles(int count, char* const* paths);
+    // Files opened while the player runs (full code page paths): their rows join the
+    // end of the playlist, or a playlist file named last replaces it, and the first of
+    // them plays.
+    void openFiles(HWND mainWnd, int count, char* const* paths);
     void loadSavedList();
     // Replaces the playlist with the playable entries of an M3U file; name is the
     // file's own name as the path spells it. A file without the header changes nothing.
@@ -133,6 +140,24 @@ public:
     // The row, its texts and its entry move; the playing row stays marked.
     void movePlaylistRow(int from, int to);
 
+    // Folders added whole (also the files that follow a folder in the same drop, so
+    // that the rows keep their order): queued, then added a slice at a time by a timer
+    // until the queue is done or Esc stops it. playRow, when not -1, plays once it
+    // exists. More files than a user could mean to add are not queued.
+    static constexpr size_t kMaxAddedFiles = 50000;
+    void queueAddedFile(const char* path, bool folder);
+    bool addingFiles() const;
+    void startAdding(HWND mainWnd, int playRow);
+    // One slice, as the timer runs it.
+    void continueAdding();
+    // Everything queued at once (at start-up, before the window takes messages).
+    void drainAdding(HWND mainWnd);
+    // Esc: the rows added so far stay.
+    void stopAdding(HWND mainWnd);
+
+    // Ctrl+F in the playlist: the find box over it; Enter there plays the row it found.
+    void openFindBox(HWND mainWnd);
+
     // Wires a Player to this owner.
     PlayerEvents playerEvents();
 
@@ -143,57 +168,69 @@ public:
     // Deletes every row with its entry.
     static void emptyList(HWND view);
 
-    Screen* screen;
-    HWND explorerView;
-    HWND playlistView;
-    HFONT listFont;
-    int32_t timeColumnWidth;
-    HIMAGELIST imageList;
+    Screen* screen = nullptr;
+    HWND explorerView = nullptr;
+    HWND playlistView = nullptr;
+    HFONT listFont = nullptr;
+    int32_t timeColumnWidth = 0;
+    HIMAGELIST imageList = nullptr;
     FileInfoLibrary fileInfo;
-    int32_t orderCount;
-    OrderRecord* order;
-    int32_t buildCount;
-    OrderRecord* buildOrder;
+    int32_t orderCount = 0;
+    OrderRecord* order = nullptr;
+    int32_t buildCount = 0;
+    OrderRecord* buildOrder = nullptr;
     // 0 none, 1 explorer list, 2 playlist.
-    int32_t playingList;
+    int32_t playingList = 0;
     // Row of the playing song in that list, -1 none.
-    int32_t playingIndex;
-    char playingDir[260];
+    int32_t playingIndex = -1;
+    char playingDir[260] = {};
     // For a CD track its track name.
-    char playingName[260];
+    char playingName[260] = {};
     // Where the playing track starts in its image; kWholeFile for a song of its own.
-    uint64_t playingStart;
+    uint64_t playingStart = kWholeFile;
     // The list a mouse button was last pressed in: 1, 2, or 0 none yet.
-    int32_t focusList;
+    int32_t focusList = 0;
     // The explorer list's folder as the system reports it after entering it, by its
     // short path where the code page cannot name it; empty until a folder has been
     // entered.
-    char currentDir[260];
+    char currentDir[260] = {};
     // currentDir as the title shows it: its long form in the closest text.
-    char currentDirText[260];
-    int32_t playlistCount;
-    int32_t scrollBarWidth;
-    HIMAGELIST dragImage;
-    int32_t dragRow;
-    int32_t dragStartX;
-    int32_t dragStartY;
+    char currentDirText[260] = {};
+    int32_t playlistCount = 0;
+    int32_t scrollBarWidth = 0;
+    HIMAGELIST dragImage = nullptr;
+    int32_t dragRow = -1;
+    // The other selected rows that a playlist drag takes with dragRow.
+    std::vector<int> dragRows;
+    int32_t dragStartX = 0;
+    int32_t dragStartY = 0;
     // The program's arguments after its name, and the saved list beside the program
     // (empty when its path does not fit), as the constructor found them.
-    int32_t argumentCount;
-    char** arguments;
-    char savedListPath[260];
+    int32_t argumentCount = 0;
+    char** arguments = nullptr;
+    char savedListPath[260] = {};
     // The probe cache's file beside the program (empty when its path does not fit) and
     // the cache itself, read when a probe first asks for it, if made with this stamp.
-    char probeCachePath[260];
-    uint64_t probeStamp;
-    formats::ProbeCache* probeCache;
+    char probeCachePath[260] = {};
+    uint64_t probeStamp = 0;
+    formats::ProbeCache* probeCache = nullptr;
     // Told how a playlist's reading goes once it has taken readProgressDelayMs (a second),
     // then every fifth of a second, and once more with finished when it ends; null, told
     // nothing. The owner keeps the window painted meanwhile.
-    void (*readProgress)(int rows, bool finished);
-    uint32_t readProgressDelayMs;
+    void (*readProgress)(int rows, bool finished) = nullptr;
+    uint32_t readProgressDelayMs = 1000;
+    FindBox findBox;
+    // The files waiting to be added, and the next one.
+    std::vector<std::string> addQueue;
+    size_t addNext = 0;
+    int32_t addPlayRow = -1;
 
 private:
+    enum class ArgumentOutcome { Stopped, Skipped, Added, Replaced, Queued };
+    // One file argument: a playable file becomes a row, a playlist file named last
+    // replaces the list, a folder is queued. Stopped when it names nothing or its row
+    // could not be made.
+    ArgumentOutcome addArgumentFile(const char* argument, bool last);
     // Plays a song of a list row and, when it started, records it as playing and builds
     // the order; otherwise the playing state is reset. True when it plays.
     bool startSong(const ListEntry& song, FileInfoBlock* block, HWND notify, int list, int row);
@@ -229,6 +266,19 @@ private:
     // The tracks of a dropped cue sheet (name as the path spells it), from the images
     // beside it.
     void addSheetTracks(const char* path, const char* name);
+    // The playable files under folder go to the end of the queue.
+    void collectFolderFiles(const char* folder, int depth);
+    // Adds queued files until the queue is done or budgetMs have passed.
+    void addQueuedFiles(DWORD budgetMs);
+    void showAddingProgress(HWND mainWnd);
+    void finishAdding(HWND mainWnd);
+    // A row of files just opened: selected alone, in view, and played.
+    void openedRowPlays(int row);
+    // The dragged rows moved as one block in their order, onto target as one row
+    // moves there; they stay selected.
+    void moveDraggedRows(int target);
+    // The drag's marks go from the playlist's rows.
+    void unmarkDragRows();
     // The playing row's bookkeeping for a row that left the playlist: the song plays
     // on, and only its mark goes with its row.
     void forgetPlaylistRow(int row);

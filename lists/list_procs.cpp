@@ -1,17 +1,19 @@
 // The replacement procedures of both list views: the wallpaper under the rows, the list
-// a mouse button was pressed in, activation by double click, and the end of a MIDI song
-// started from the list. Everything then goes on to the list view's own procedure.
+// a mouse button was pressed in, activation by double click, finding rows by typing,
+// and the end of a MIDI song started from the list. Everything then goes on to the list view's own procedure.
 #include "lists/list_procs.h"
 
 #include <mmsystem.h>
 
 #include "lists/list_panel.h"
+#include "lists/row_search.h"
 #include "player/player.h"
 #include "render/screen.h"
 
 namespace {
 
 WNDPROC baseProcs[2] = {};
+TypeAhead typeAhead[2];
 
 // The part of the back buffer under the list, copied 1:1 into dc.
 void copyWallpaper(int list, HDC dc) {
@@ -56,6 +58,15 @@ LRESULT handle(int list, HWND view, UINT message, WPARAM wParam, LPARAM lParam) 
                 listPanel->activateExplorerEntry(GetParent(view));
             } else {
                 listPanel->activatePlaylistEntry(GetParent(view));
+            }
+            break;
+        case WM_CHAR:
+            if (typeAhead[list - 1].onChar(view, uint8_t(wParam), GetTickCount())) return 0;
+            break;
+        case WM_KEYDOWN:
+            if (list == ListPanel::PlayList && wParam == 'F' && GetKeyState(VK_CONTROL) < 0) {
+                listPanel->openFindBox(GetParent(view));
+                return 0;
             }
             break;
         case MM_MCINOTIFY:

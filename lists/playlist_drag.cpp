@@ -1,7 +1,9 @@
 // Dragging rows with the left button: an explorer row onto the playlist adds it as the
-// add command does; a playlist row within the playlist moves it. The list view makes
-// the drag image, the common controls move it, and the main window holds the capture.
-// While a row is dragged its text starts with "｢", so that the image shows it.
+// add command does; a playlist row within the playlist moves it, and with it the other
+// selected rows when it is one of them. The list view makes the drag image, the common
+// controls move it, and the main window holds the capture. While a row is dragged its
+// text starts with "｢", so that the image shows it.
+#include <algorithm>
 #include <cstring>
 
 #include "formats/cp932.h"
@@ -142,6 +144,16 @@ int ListPanel::beginPlaylistDrag(HWND mainWnd, NMLISTVIEW* drag) {
     if (!image) return kNotDraggable;
     dragImage = image;
     dragRow = row;
+    // A row of a selection takes the selection with it; each carries the mark.
+    dragRows.clear();
+    if (ListView_GetItemState(playlistView, row, LVIS_SELECTED) & LVIS_SELECTED) {
+        for (int other = -1; (other = ListView_GetNextItem(playlistView, other, LVNI_SELECTED)) >= 0;) {
+            if (other == row) continue;
+            RowRead otherRead;
+            if (readRow(playlistView, other, otherRead)) markRow(playlistView, other, otherRead.text);
+            dragRows.push_back(other);
+        }
+    }
     const POINT cursor = cursorIn(playlistView);
     dragStartX = cursor.x;
     dragStartY = cursor.y;
@@ -162,7 +174,7 @@ void ListPanel::dropPlaylistDrag(HWND mainWnd, int, int y) {
 
     const int rows = ListView_GetItemCount(playlistView);
     if (dragRow < 0 || dragRow >= rows) return;
-    unmarkRow(playlistView, dragRow);
+    unmarkDragRows();
     RECT bounds = {};
     ListView_GetItemRect(playlistView, 0, &bounds, LVIR_BOUNDS);
     const int h = bounds.bottom - bounds.top;
@@ -176,20 +188,63 @@ void ListPanel::dropPlaylistDrag(HWND mainWnd, int, int y) {
         if (v < 0) v = 0;
         int target = top + v / h;
         if (target > rows - 1) target = rows - 1;
-        movePlaylistRow(dragRow, target);
+        moveDraggedRows(target);
     }
     dragRow = -1;
+    dragRows.clear();
     dragStartX = 0;
     dragStartY = 0;
     refreshPlayOrder();
+}
+
+void ListPanel::moveDraggedRows(int target) {
+    std::vector<int> block = dragRows;
+    block.push_back(dragRow);
+    std::sort(block.begin(), block.end());
+    const int count = int(block.size());
+    const int dragged = int(std::find(block.begin(), block.end(), dragRow) - block.begin());
+    // The block lands after the row it was dropped on when it went down, before it when
+    // it went up, as one row does; dropped on one of its own rows it stays.
+    const bool onItself = std::find(block.begin(), block.end(), target) != block.end();
+    const int above = int(std::lower_bound(block.begin(), block.end(), target) - block.begin());
+    const int first = onItself ? block[0] : dragRow < target ? target - above + 1 : target - above;
+    // Rows going up first, from the top; then rows going down, from the bottom: no move
+    // then shifts a row of the block that is still to move or already placed.
+    if (!onItself) {
+        for (int i = 0; i < count; ++i) {
+            if (block[i] > first + i) movePlaylistRow(block[i], first + i);
+        }
+        for (int i = count - 1; i >= 0; --i) {
+            if (block[i] < first + i) movePlaylistRow(block[i], first + i);
+        }
+        for (int i = 0; i < count; ++i) block[i] = first + i;
+    }
+    // Still selected, so that the next move or Delete takes them again.
+    ListView_SetItemState(playlistView, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (int row : block) ListView_SetItemState(playlistView, row, LVIS_SELECTED, LVIS_SELECTED);
+    ListView_SetItemState(playlistView, block[dragged], LVIS_FOCUSED, LVIS_FOCUSED);
+    ListView_SetSelectionMark(playlistView, block[dragged]);
+}
+
+void ListPanel::unmarkDragRows() {
+    const int rows = ListView_GetItemCount(playlistView);
+    if (dragRow >= 0 && dragRow < rows) unmarkRow(playlistView, dragRow);
+    for (int row : dragRows) {
+        if (row < rows) unmarkRow(playlistView, row);
+    }
 }
 
 void ListPanel::cancelDrag(HWND mainWnd, int list) {
     HWND view = viewOf(list);
     if (!mainWnd || !view) return;
     endDragImage(list == ExplorerList ? mainWnd : view, dragImage);
-    if (dragRow >= 0 && dragRow < ListView_GetItemCount(view)) unmarkRow(view, dragRow);
+    if (list == PlayList) {
+        unmarkDragRows();
+    } else if (dragRow >= 0 && dragRow < ListView_GetItemCount(view)) {
+        unmarkRow(view, dragRow);
+    }
     dragRow = -1;
+    dragRows.clear();
     dragStartX = 0;
     dragStartY = 0;
 }

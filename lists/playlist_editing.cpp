@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "lists/image_tracks.h"
 #include "lists/list_panel.h"
@@ -42,7 +43,10 @@ void ListPanel::addDroppedFile(HWND mainWnd, const char* path, bool last) {
     setBusy(true);
     // Found by a search, so that the names are the ones on disk.
     FoundItem found;
-    if (findItem(path, found) && !found.isFolder()) {
+    const bool exists = findItem(path, found);
+    if (exists && (found.isFolder() || addingFiles())) {
+        queueAddedFile(path, found.isFolder());
+    } else if (exists) {
         int32_t format = 0;
         double seconds = 0;
         if (probeFoundFile(path, found, &format, &seconds)) {
@@ -56,7 +60,11 @@ void ListPanel::addDroppedFile(HWND mainWnd, const char* path, bool last) {
     }
     // Once per drop, after its last file, whatever that file turned out to be: the
     // files before it are in the list already.
-    if (last) refreshPlayOrder();
+    if (last && addingFiles()) {
+        startAdding(mainWnd, -1);
+    } else if (last) {
+        refreshPlayOrder();
+    }
     setBusy(false);
 }
 
@@ -108,31 +116,70 @@ void ListPanel::addExplorerEntry(HWND mainWnd, int row) {
     showList(playlistView);
 }
 
+ListPanel::ArgumentOutcome ListPanel::addArgumentFile(const char* argument, bool last) {
+    // A relative argument names the file a search finds; the row needs its folder.
+    char path[MAX_PATH];
+    FoundItem found;
+    if (!fullOpenablePath(argument, path) || !findItem(path, found)) return ArgumentOutcome::Stopped;
+    // Behind a folder's files, in the order given.
+    if (found.isFolder() || addingFiles()) {
+        queueAddedFile(path, found.isFolder());
+        return ArgumentOutcome::Queued;
+    }
+    int32_t format = 0;
+    double seconds = 0;
+    if (probeFoundFile(path, found, &format, &seconds)) {
+        return addFoundFile(path, found, format, seconds) ? ArgumentOutcome::Added : ArgumentOutcome::Stopped;
+    }
+    if (!last || !isPlaylistFile(found.shown)) return ArgumentOutcome::Skipped;
+    // The playing row leaves with the list it was in; the song plays on.
+    if (playlistPlaying()) resetPlaying();
+    readPlaylistFile(path, nameInPath(path, found));
+    return ArgumentOutcome::Replaced;
+}
+
 void ListPanel::addCommandLineFiles(int count, char* const* paths) {
     if (!paths) return;
     setBusy(true);
     bool stopped = false;
     for (int i = 0; i < count && !stopped; ++i) {
-        // A relative argument names the file a search finds; the row needs its folder.
-        char path[MAX_PATH];
-        FoundItem found;
-        if (!fullOpenablePath(paths[i], path) || !findItem(path, found)) {
-            stopped = true;
-        } else if (!found.isFolder()) {
-            int32_t format = 0;
-            double seconds = 0;
-            if (probeFoundFile(path, found, &format, &seconds)) {
-                stopped = !addFoundFile(path, found, format, seconds);
-            } else if (i == count - 1 && isPlaylistFile(found.shown)) {
-                readPlaylistFile(path, nameInPath(path, found));
-            }
-        }
+        stopped = addArgumentFile(paths[i], i == count - 1) == ArgumentOutcome::Stopped;
     }
+    drainAdding(GetParent(playlistView));
     if (!stopped) {
         fitNameColumn(PlayList);
         if (entryAt(playlistView, 0)) playRow(PlayList, 0);
     }
     setBusy(false);
+}
+
+void ListPanel::openFiles(HWND mainWnd, int count, char* const* paths) {
+    if (!mainWnd || !paths || count <= 0) return;
+    hideList(playlistView);
+    setBusy(true);
+    // Files opened while the player runs join the list; one missing file leaves the
+    // others to be opened.
+    int first = ListView_GetItemCount(playlistView);
+    for (int i = 0; i < count; ++i) {
+        if (addArgumentFile(paths[i], i == count - 1) == ArgumentOutcome::Replaced) first = 0;
+    }
+    fitNameColumn(PlayList);
+    const bool ready = entryAt(playlistView, first) != nullptr;
+    if (ready) openedRowPlays(first);
+    if (addingFiles()) {
+        startAdding(mainWnd, ready ? -1 : first);
+    } else if (!ready) {
+        refreshPlayOrder();
+    }
+    setBusy(false);
+    showList(playlistView);
+}
+
+void ListPanel::openedRowPlays(int row) {
+    ListView_SetItemState(playlistView, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(playlistView, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(playlistView, row, FALSE);
+    playRow(PlayList, row);
 }
 
 int ListPanel::activatePlaylistEntry(HWND mainWnd) {
@@ -164,14 +211,31 @@ void ListPanel::forgetPlaylistRow(int row) {
 
 void ListPanel::removeSelectedEntry(HWND mainWnd) {
     if (!mainWnd) return;
-    const int row = ListView_GetNextItem(playlistView, -1, LVNI_SELECTED);
-    ListEntry* entry = row >= 0 ? entryAt(playlistView, row) : nullptr;
-    if (!entry) return;
+    std::vector<int> rows;
+    for (int row = -1; (row = ListView_GetNextItem(playlistView, row, LVNI_SELECTED)) >= 0;) {
+        if (entryAt(playlistView, row)) rows.push_back(row);
+    }
+    if (rows.empty()) return;
     hideList(playlistView);
-    if (ListView_DeleteItem(playlistView, row)) {
+    // From the last up, so that each row's number still holds when its turn comes.
+    bool removed = false;
+    for (auto at = rows.rbegin(); at != rows.rend(); ++at) {
+        ListEntry* entry = entryAt(playlistView, *at);
+        if (!ListView_DeleteItem(playlistView, *at)) continue;
         delete entry;
         --playlistCount;
-        forgetPlaylistRow(row);
+        forgetPlaylistRow(*at);
+        removed = true;
+    }
+    if (removed) {
+        // The row after the removed ones takes the selection, so that Delete again goes on.
+        const int count = ListView_GetItemCount(playlistView);
+        const int next = rows.front() < count ? rows.front() : count - 1;
+        if (next >= 0) {
+            ListView_SetItemState(playlistView, next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            ListView_SetSelectionMark(playlistView, next);
+            ListView_EnsureVisible(playlistView, next, FALSE);
+        }
         fitNameColumn(PlayList);
         refreshPlayOrder();
     }
@@ -180,6 +244,7 @@ void ListPanel::removeSelectedEntry(HWND mainWnd) {
 
 void ListPanel::clearPlaylist(HWND mainWnd) {
     if (!mainWnd) return;
+    stopAdding(mainWnd);
     // The song plays on, tied to no list.
     if (playlistPlaying()) resetPlaying();
     hideList(playlistView);
@@ -189,6 +254,12 @@ void ListPanel::clearPlaylist(HWND mainWnd) {
     fitNameColumn(PlayList);
     setBusy(false);
     showList(playlistView);
+}
+
+void ListPanel::openFindBox(HWND mainWnd) {
+    if (!mainWnd || !playlistView) return;
+    findBox.onEnter = [this, mainWnd] { activatePlaylistEntry(mainWnd); };
+    findBox.open(mainWnd, playlistView, listFont);
 }
 
 void ListPanel::showPlaylistFileText(HWND mainWnd) {

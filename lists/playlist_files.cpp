@@ -76,6 +76,8 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
     formats::M3uReader reader(*file);
     if (!reader.readHeader()) return;
 
+    // Files still being added would land in the new list.
+    stopAdding(GetParent(playlistView));
     hideList(playlistView);
     setBusy(true);
     emptyList(playlistView);

@@ -206,8 +206,12 @@ TABLE
 # listing: the explorer list and the playlist. Listing a folder of 10,000 files (no file
 # is read, one extension lookup each), entering it by its row and leaving it by its
 # parent row, in the player's real windows; reading an M3U file of 10,000 songs on disk
-# (each looked up, and probed unless the probe cache knows it) and writing it; and the shipped program's start-up with a
-# saved list of 10,000 songs and with an empty one.
+# (each looked up, and probed unless the probe cache knows it) and writing it; finding a
+# row of those 10,000 by the find box and by a typed letter, the whole list looked
+# through; adding the folder of those songs as a drop does, with the longest the window
+# then goes without taking a message (the collecting of the folder's names, then one
+# slice); and the shipped program's start-up with a saved list of 10,000 songs and with
+# an empty one.
 section_listing() {
   echo "== listing: the explorer list with a folder of 10,000 files, the playlist with an M3U"
   echo "   file of 10,000 songs on disk (median of five)"

@@ -1,4 +1,5 @@
-// Tells the journeys where things are on the screen; it never steers the player. Commands:
+// Tells the journeys where things are on the screen; it never steers the player (its
+// one message to it is a stranger's, which the player must refuse). Commands:
 //   probe window   the main window's client origin and size, then the places of its
 //                  controls and texts in client coordinates, as the program lays them
 //                  out for that size: "NAME left top right bottom [visible]" (the title
@@ -7,6 +8,9 @@
 //                  window's client coordinates: "row INDEX left top right bottom"
 //   probe tray     the notification-area icons' area of the taskbar, in screen coordinates
 //   probe focus    the class of the foreground window
+//   probe stranger PATH  what another program might try: hands PATH to the player as
+//                  a second start of it would; exit code 0 when the player took it, 3
+//                  when it refused
 // Exit code 0, or 2 when the window asked for is not there.
 #include <windows.h>
 #include <commctrl.h>
@@ -143,6 +147,19 @@ int printFocus() {
     return 0;
 }
 
+// The hand-over's form: the path and its null, then the empty string that ends the list.
+int sendAsStranger(const char* path) {
+    HWND main = FindWindowA("MUSIC_PLAYER_MAIN", nullptr);
+    HWND sender = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (!main || !sender) return 2;
+    wchar_t data[MAX_PATH + 1] = {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, path, -1, data, MAX_PATH);
+    COPYDATASTRUCT copy = {0x51504631, DWORD((n + 1) * sizeof(wchar_t)), data};
+    const LRESULT took = SendMessageW(main, WM_COPYDATA, WPARAM(sender), LPARAM(&copy));
+    DestroyWindow(sender);
+    return took ? 0 : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,5 +168,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "rows") == 0 && argc == 3) return printRows(std::atoi(argv[2]));
     if (std::strcmp(argv[1], "tray") == 0) return printTray();
     if (std::strcmp(argv[1], "focus") == 0) return printFocus();
+    if (std::strcmp(argv[1], "stranger") == 0 && argc == 3) return sendAsStranger(argv[2]);
     return 1;
 }

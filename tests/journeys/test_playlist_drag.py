@@ -1,10 +1,11 @@
 """Dragging playlist rows with the mouse: a drop moves the row, and Esc or a right click
-during the drag puts everything back as it was. The order is read from the saved list
+during the drag puts everything back as it was. Rows selected with Shift and Ctrl go
+together: Delete removes them, a drag moves them. The order is read from the saved list
 the program writes at its exit."""
 
 import unittest
 
-from harness import Program, click, glide, key, move, press, release
+from harness import Program, click, glide, key, move, press, release, xdotool
 
 SONGS = ["a.wav", "b.wav", "c.wav", "d.wav"]
 
@@ -50,6 +51,41 @@ class PlaylistDragJourney(unittest.TestCase):
                 self.assertEqual(program.screen_of("playlist"), selected)
         self.assertEqual(program.close(), 0)
         self.assertEqual(program.saved_names(), SONGS)
+
+    def click_with(self, modifier, point):
+        xdotool("keydown", modifier)
+        try:
+            click(point)
+        finally:
+            xdotool("keyup", modifier)
+
+    def test_rows_picked_with_shift_and_ctrl_go_by_delete_and_move_together(self):
+        program, rows = self.start()
+        # b to c with Shift, then d left out: Delete takes b and c.
+        click(rows[1].point(0.6, 0.5))
+        self.click_with("shift", rows[2].point(0.6, 0.5))
+        key("Delete")
+        program.wait_until("two rows gone", lambda: len(program.rows(2)) == 2)
+        # The row after them is selected: Delete again needs no click.
+        key("Delete")
+        program.wait_until("one more row gone", lambda: len(program.rows(2)) == 1)
+        self.assertEqual(program.close(), 0)
+        self.assertEqual(program.saved_names(), ["a.wav"])
+
+        program, rows = self.start()
+        # a and c with Ctrl, dragged by c below d: both land after it, in their order.
+        click(rows[0].point(0.6, 0.5))
+        self.click_with("ctrl", rows[2].point(0.6, 0.5))
+        program.wait_until("the rows selected", lambda: program.holds(["playlist"], 0.5))
+        before = program.screen_of("playlist")
+        press_at, drop_at = rows[2].point(0.3, 0.5), rows[3].point(0.3, 0.75)
+        move(press_at)
+        press()
+        glide(press_at, drop_at)
+        release()
+        program.wait_until("the rows redrawn", lambda: program.screen_of("playlist") != before)
+        self.assertEqual(program.close(), 0)
+        self.assertEqual(program.saved_names(), ["b.wav", "d.wav", "a.wav", "c.wav"])
 
 
 if __name__ == "__main__":

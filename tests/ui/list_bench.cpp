@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "lists/list_panel.h"
+#include "lists/row_search.h"
 #include "tests/ui/ui_app.h"
 
 namespace {
@@ -124,6 +125,34 @@ int main() {
     std::printf("listing: rows read %d, %.0f entries a second cold, %.0f warm (medians)\n",
                 listPanel->playlistCount, listPanel->playlistCount * 1000.0 / coldReads[coldReads.size() / 2],
                 listPanel->playlistCount * 1000.0 / reads[reads.size() / 2]);
+    // Finding by typing, the whole list looked through: the find box's text held only by
+    // the last row, and a letter that starts no row.
+    HWND view = listPanel->playlistView;
+    listPanel->openFindBox(mainWindow->mainWnd);
+    HWND edit = listPanel->findBox.edit();
+    report("find a text only the last of 10,000 rows holds", timeRounds([view] { selectRow(view, 0); },
+                                                                          [edit] { SetWindowTextA(edit, "109999"); }));
+    std::printf("listing: row found %d\n", ListView_GetNextItem(view, -1, LVNI_SELECTED));
+    listPanel->findBox.close();
+    // A pause first, so that each letter starts afresh.
+    report("type a letter that starts none of 10,000 rows",
+           timeRounds([] { Sleep(TypeAhead::kPauseMs + 50); }, [view] { SendMessageA(view, WM_CHAR, 'x', 0); }));
+    // The same 10,000 songs as a folder dropped on the window: the time until the last
+    // is in, and the longest the window went without taking a message meanwhile.
+    listPanel->clearPlaylist(mainWindow->mainWnd);
+    const double added = nowMs();
+    listPanel->queueAddedFile(songs.c_str(), true);
+    listPanel->startAdding(mainWindow->mainWnd, -1);
+    double longest = nowMs() - added;
+    while (listPanel->addingFiles()) {
+        MSG m;
+        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) continue;
+        const double start = nowMs();
+        DispatchMessageA(&m);
+        longest = std::max(longest, nowMs() - start);
+    }
+    std::printf("listing: add a folder of 10,000 songs          %8.1f ms, %d rows, longest stall %.1f ms\n",
+                nowMs() - added, listPanel->playlistCount, longest);
     const std::string written = temp.file("written.m3u");
     report("write it", timeRounds(nothing, [&written] { listPanel->writePlaylistFile(written.c_str()); }));
     return 0;

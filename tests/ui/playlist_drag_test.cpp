@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -167,6 +168,76 @@ TEST_F(PlaylistDrag, ARowLandsOnAnotherOnlyPastItsMiddle) {
             EXPECT_EQ(row.length, "0:" + std::to_string(20 + i));
         }
     }
+}
+
+std::vector<int> selectedRows() {
+    std::vector<int> rows;
+    for (int row = -1; (row = ListView_GetNextItem(listPanel->playlistView, row, LVNI_SELECTED)) >= 0;) {
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void selectRows(const std::vector<int>& rows) {
+    ListView_SetItemState(listPanel->playlistView, -1, 0, LVIS_SELECTED);
+    for (int row : rows) ListView_SetItemState(listPanel->playlistView, row, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+TEST_F(PlaylistDrag, SelectedRowsMoveTogetherInTheirOrderAndStaySelected) {
+    struct Case {
+        const char* name;
+        std::vector<int> selected;
+        int from;
+        int y;
+        Names rows;
+        std::vector<int> selectedAfter;
+    };
+    const Case cases[] = {
+        {"two rows down", {1, 2}, 1, rowY(5, 0.75), {"0", "3", "4", "5", "1", "2", "6", "7"}, {4, 5}},
+        {"by the lower of the two", {1, 2}, 2, rowY(5, 0.75), {"0", "3", "4", "5", "1", "2", "6", "7"}, {4, 5}},
+        {"onto one of its own rows", {1, 4}, 1, rowY(4, 0.75), {"0", "1", "2", "3", "4", "5", "6", "7"}, {1, 4}},
+        {"rows apart, up", {3, 6}, 6, rowY(1, 0.25), {"0", "3", "6", "1", "2", "4", "5", "7"}, {1, 2}},
+        {"rows apart, to the middle", {0, 7}, 0, rowY(3, 0.75), {"1", "2", "3", "0", "7", "4", "5", "6"}, {3, 4}},
+        {"held at the end", {5, 6}, 5, rowY(7, 0.75), {"0", "1", "2", "3", "4", "7", "5", "6"}, {6, 7}},
+        {"held at the top", {1, 3}, 3, -5, {"1", "3", "0", "2", "4", "5", "6", "7"}, {0, 1}},
+        {"an unselected row goes alone", {0, 1}, 4, rowY(6, 0.75), {"0", "1", "2", "3", "5", "6", "4", "7"}, {6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        // The song of row 3 plays: its mark follows it wherever the block goes.
+        doubleClickRow(listPanel->playlistView, 3);
+        selectRows(c.selected);
+        sendNotify(2, LVN_BEGINDRAG, c.from);
+        const bool ofTheSelection = std::count(c.selected.begin(), c.selected.end(), c.from) > 0;
+        const std::vector<int> dragged = ofTheSelection ? c.selected : std::vector<int>{c.from};
+        const std::vector<PlaylistRow> during = playlistRows();
+        for (int row = 0; row < int(during.size()); ++row) {
+            const bool marked = during[row].text.substr(0, 1) == "｢";
+            EXPECT_EQ(marked, std::count(dragged.begin(), dragged.end(), row) > 0) << "row " << row;
+        }
+        SendMessageA(mainWindow->mainWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, c.y));
+        SendMessageA(mainWindow->mainWnd, WM_LBUTTONUP, 0, MAKELPARAM(10, c.y));
+        Names expected;
+        for (const std::string& n : c.rows) expected.push_back(n + ".wav");
+        EXPECT_EQ(playlistNames(), expected);
+        EXPECT_EQ(selectedRows(), c.selectedAfter);
+        for (const PlaylistRow& row : playlistRows()) EXPECT_EQ(row.text, row.name.substr(0, 1)) << "no mark left";
+        const int playing = int(std::find(expected.begin(), expected.end(), "3.wav") - expected.begin());
+        EXPECT_EQ(listPanel->playingIndex, playing);
+        EXPECT_TRUE(listPanel->isPlayingRow(2, playing));
+    }
+
+    // A cancelled drag takes every mark away and moves nothing.
+    reset();
+    selectRows({2, 4});
+    sendNotify(2, LVN_BEGINDRAG, 4);
+    SendMessageA(listPanel->playlistView, WM_KEYDOWN, VK_ESCAPE, 0);
+    Names unmoved;
+    for (const std::string& name : names) unmoved.push_back(name);
+    EXPECT_EQ(playlistNames(), unmoved);
+    for (const PlaylistRow& row : playlistRows()) EXPECT_EQ(row.text, row.name.substr(0, 1));
+    EXPECT_TRUE(listPanel->dragRows.empty());
 }
 
 // The ways a user ends a drag without a drop, as the main window receives them.

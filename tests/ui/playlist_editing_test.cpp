@@ -171,7 +171,7 @@ TEST(PlaylistCommandLine, ArgumentsBecomeRowsAndTheFirstPlays) {
     const Case cases[] = {
         {"two songs", {"a.wav", "b.wav"}, {"a.wav", "b.wav"}, true},
         {"an unplayable file is skipped", {"a.wav", "notes.txt", "b.wav"}, {"a.wav", "b.wav"}, true},
-        {"a folder is skipped", {"folder", "b.wav"}, {"b.wav"}, true},
+        {"an empty folder adds nothing", {"folder", "b.wav"}, {"b.wav"}, true},
         {"a playlist not last is skipped", {"a.wav", "list.m3u", "b.wav"}, {"a.wav", "b.wav"}, true},
         {"a playlist last replaces the rows", {"a.wav", "list.m3u"}, {"listed.wav"}, true},
         {"a missing file stops everything", {"a.wav", "gone.wav", "b.wav"}, {"a.wav"}, false},
@@ -311,6 +311,52 @@ TEST(PlaylistEditing, RemovingRowsKeepsThePlayingSongMarkedWhileItsRowStays) {
     ListView_SetItemState(listPanel->playlistView, -1, 0, LVIS_SELECTED);
     sendCommand(IDC_REMOVE_FROM_PLAYLIST);
     EXPECT_EQ(listPanel->playlistCount, 2);
+}
+
+TEST(PlaylistEditing, TheDeleteKeyRemovesEverySelectedRowAndTheNextRowTakesTheSelection) {
+    Songs songs({"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.wav"});
+    UiApp app(songs.temp.path());
+    ASSERT_EQ(app.result(), 0);
+    HWND view = listPanel->playlistView;
+    dropFiles(songs.paths({"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.wav"}));
+    settings->PP = 1;
+    playPlaylistRow(4);
+
+    // Rows apart from one another, the playing row among them; the explorer list keeps
+    // one row at a time.
+    selectRow(view, 1);
+    ListView_SetItemState(view, 2, LVIS_SELECTED, LVIS_SELECTED);
+    ListView_SetItemState(view, 4, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_EQ(ListView_GetSelectedCount(view), 3u);
+    EXPECT_TRUE(GetWindowLongA(listPanel->explorerView, GWL_STYLE) & LVS_SINGLESEL);
+    const auto pressDelete = [view] {
+        SendMessageA(view, WM_KEYDOWN, VK_DELETE, 0);
+        SendMessageA(view, WM_KEYUP, VK_DELETE, 0);
+    };
+    pressDelete();
+    EXPECT_EQ(playlistNames(), (Names{"a.wav", "d.wav", "f.wav"}));
+    EXPECT_EQ(listPanel->playlistCount, 3);
+    EXPECT_EQ(player->nowPlaying.state, 1) << "the playing song plays on";
+    EXPECT_EQ(listPanel->playingIndex, -1);
+    EXPECT_FALSE(anyRowMarked());
+    EXPECT_EQ(ListView_GetNextItem(view, -1, LVNI_SELECTED), 1) << "d.wav, after the first removed row";
+    EXPECT_EQ(ListView_GetSelectedCount(view), 1u);
+
+    // Again without a click; the last row gone, the row above takes the selection.
+    pressDelete();
+    EXPECT_EQ(playlistNames(), (Names{"a.wav", "f.wav"}));
+    pressDelete();
+    EXPECT_EQ(playlistNames(), (Names{"a.wav"}));
+    EXPECT_EQ(ListView_GetNextItem(view, -1, LVNI_SELECTED), 0);
+
+    // The remove command takes every selected row as well.
+    dropFiles(songs.paths({"b.wav", "c.wav"}));
+    playPlaylistRow(1);
+    selectRow(view, 0);
+    ListView_SetItemState(view, 2, LVIS_SELECTED, LVIS_SELECTED);
+    sendCommand(IDC_REMOVE_FROM_PLAYLIST);
+    EXPECT_EQ(playlistNames(), (Names{"b.wav"}));
+    EXPECT_TRUE(playingRow(0)) << "the mark follows b.wav up";
 }
 
 TEST(PlaylistEditing, TheNameColumnGivesWayToTheScrollBarOnlyWhileTheRowsOverflow) {
