@@ -93,8 +93,10 @@ qp_stop_wineserver() {
   local left
   left=$(qp_prefix_processes)
   if [ -n "$left" ]; then
-    echo "wine-env: Wine processes of $WINEPREFIX are still running:" >&2
+    # Clients of a server that crashed never hear of it and wait for ever.
+    echo "wine-env: Wine processes of $WINEPREFIX were still running, ended now:" >&2
     echo "$left" >&2
+    kill -9 $(echo "$left" | cut -d' ' -f1) 2>/dev/null || true
   fi
 }
 

@@ -4,8 +4,6 @@
 #include <psapi.h>
 #include <winternl.h>
 
-#include <vector>
-
 namespace {
 
 // Wine's GDI handle table: 24-byte entries, the object's address first and its type at
@@ -49,32 +47,23 @@ int windows() {
     return counted;
 }
 
-// SystemHandleInformation: a count, then one entry per handle of every process.
-struct HandleEntry {
-    ULONG process;
-    UCHAR type, flags;
-    USHORT handle;
-    void* object;
-    ACCESS_MASK access;
-};
-constexpr ULONG kSystemHandleInformation = 16;
-
+// Under Wine a handle is the lowest free slot, so the live ones lie below the first long
+// run of free values. The system's list of every process's handles would count them too,
+// but Wine 8's server has crashed inside that walk (a segfault reading past a process's
+// handle table) while the parallel tests' processes came and went.
 int kernelHandles() {
-    using Query = NTSTATUS(NTAPI*)(ULONG, void*, ULONG, ULONG*);
-    static auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
     if (DWORD counted = 0; GetProcessHandleCount(GetCurrentProcess(), &counted) && counted) return int(counted);
-    static std::vector<char> buffer(1 << 20);
-    ULONG needed = 0;
-    while (query(kSystemHandleInformation, buffer.data(), ULONG(buffer.size()), &needed) != 0) {
-        if (buffer.size() >= (64u << 20)) return -1;
-        buffer.resize(buffer.size() * 2);
+    int counted = 0;
+    for (uintptr_t value = 4, freeRun = 0; freeRun < 4096; value += 4) {
+        DWORD flags;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            ++counted;
+            freeRun = 0;
+        } else {
+            ++freeRun;
+        }
     }
-    const ULONG count = *reinterpret_cast<const ULONG*>(buffer.data());
-    const auto* entries = reinterpret_cast<const HandleEntry*>(buffer.data() + sizeof(ULONG_PTR));
-    int mine = 0;
-    for (ULONG i = 0; i < count; ++i) mine += entries[i].process == GetCurrentProcessId();
-    return mine;
+    return counted;
 }
 
 }  // namespace

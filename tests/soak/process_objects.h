@@ -3,7 +3,7 @@
 //   - GDI objects: Windows counts them (GetGuiResources); under Wine, the live entries of
 //     the process's GDI handle table that the process environment block points to;
 //   - windows: the process's top-level, child and message-only windows;
-//   - kernel handles: the process's entries in the system's handle list;
+//   - kernel handles: the live values of the process's own handle table;
 //   - committed private memory: PagefileUsage.
 #pragma once
 
