@@ -123,13 +123,19 @@ TEST(Hotkeys, TheSettingsDialogHasTheKeysWhileItIsOpen) {
     unregisterHotkeys(mainWindow->mainWnd);
 }
 
-TEST(Hotkeys, NextPreviousAndStopReachThePlayer) {
+// a.wav of the song folder playing.
+class HotkeysPlaying : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(app.result(), 0);
+        doubleClickRow(listPanel->explorerView, rowNamed("a.wav"));
+        ASSERT_STREQ(listPanel->playingName, "a.wav");
+    }
     SongFolder songs;
-    UiApp app(songs.temp.path());
-    ASSERT_EQ(app.result(), 0);
-    doubleClickRow(listPanel->explorerView, rowNamed("a.wav"));
-    ASSERT_STREQ(listPanel->playingName, "a.wav");
+    UiApp app{songs.temp.path()};
+};
 
+TEST_F(HotkeysPlaying, NextPreviousAndStopReachThePlayer) {
     hotkey(1026);
     EXPECT_STREQ(listPanel->playingName, "b.wav");
     hotkey(1027);
@@ -142,12 +148,7 @@ TEST(Hotkeys, NextPreviousAndStopReachThePlayer) {
 
 // Windows repeats a held key about every 33 ms once it has waited up to a second; Wine
 // does so even for a key registered not to repeat.
-TEST(Hotkeys, AHeldKeyActsOnceAndEachNewPressActsAgain) {
-    SongFolder songs;
-    UiApp app(songs.temp.path());
-    ASSERT_EQ(app.result(), 0);
-    doubleClickRow(listPanel->explorerView, rowNamed("a.wav"));
-    ASSERT_STREQ(listPanel->playingName, "a.wav");
+TEST_F(HotkeysPlaying, AHeldKeyActsOnceAndEachNewPressActsAgain) {
     HeldKey right(VK_RIGHT);
 
     // Held for a first press and twenty repeats: one song on.
