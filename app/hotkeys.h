@@ -11,9 +11,17 @@
 UINT hotkeyModifiers(uint16_t word);
 
 // Every word is registered, an empty one too; a combination another program holds is
-// simply missing.
+// missing until the next registration, and missingHotkeys says so.
 void registerHotkeys(HWND mainWnd);
 void unregisterHotkeys(HWND mainWnd);
 
-// WM_HOTKEY: wParam is the hotkey's id.
-void onHotkey(HWND mainWnd, WPARAM id);
+// Which of H1-H7 (bit 0 for H1) the last registration could not take: another program
+// holds the combination, or an earlier hotkey of ours has the same. Empty words never.
+uint8_t missingHotkeys();
+// Whether the word's combination could be registered now; asked while ours are not
+// registered (the settings dialog is open), false means another program holds it.
+bool isHotkeyFree(HWND mainWnd, uint16_t word);
+
+// WM_HOTKEY: wParam is the hotkey's id, lParam's high word its key. A repeat of a held
+// key does nothing.
+void onHotkey(HWND mainWnd, WPARAM id, LPARAM lParam);

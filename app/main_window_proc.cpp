@@ -313,7 +313,7 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COPYDATA:
         return onHandOver(window, reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_HOTKEY:
-        onHotkey(window, wParam);
+        onHotkey(window, wParam, lParam);
         return 0;
     case kTrayMessage:
         onTrayNotify(window, lParam);

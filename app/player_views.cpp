@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <cstdio>
+
+#include "app/tray_icon.h"
 #include "miniwin/mini_window.h"
 #include "mixi/mixi_bridge.h"
 #include "mixi/song_snapshot.h"
@@ -9,10 +12,26 @@
 
 namespace {
 
+// What the status band says while the song plays, by its title and, when known, its artist.
+void showSongInTray(HWND mainWnd, const NowPlaying& n) {
+    if (n.state != 1) {
+        showTrayTip(mainWnd, nullptr);
+        return;
+    }
+    char tip[sizeof n.titleText + sizeof n.artistText + 32];
+    if (isBlankText(n.tags.artist)) {
+        std::snprintf(tip, sizeof tip, "♪%s を再生中...", n.titleText);
+    } else {
+        std::snprintf(tip, sizeof tip, "♪%s / %s を再生中...", n.titleText, n.artistText);
+    }
+    showTrayTip(mainWnd, tip);
+}
+
 void showBeyondPanel(void*, const PanelShown& shown) {
     if (shown.stripText && miniWindow) miniWindow->setStatusText(shown.stripText);
     if (shown.playControl && mainWindow) mainWindow->screen.showPlayControl(shown.playControl);
     publishSong(shown.player);
+    if (shown.hasEvent && mainWindow) showSongInTray(mainWindow->mainWnd, shown.player.nowPlaying);
     // The feed's plug-in reads the song from the host's title; pausing keeps it.
     const bool titleChanged =
         shown.hasEvent && (shown.event == PanelEvent::Started || shown.event == PanelEvent::Stopped);

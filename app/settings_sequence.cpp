@@ -33,6 +33,8 @@ void restoreListFolder(void*) {
     listPanel->enterFolder(folder);
 }
 
+bool isFreeForPlayer(void*, uint16_t word) { return mainWindow && isHotkeyFree(mainWindow->mainWnd, word); }
+
 // The seek bar's frame is drawn anew only when it held the focus once while enabled.
 void repaintSeekBarFrame() {
     HWND bar = mainWindow->seekBar;
@@ -121,7 +123,9 @@ INT_PTR openSettingsDialog(HWND owner) {
                                        outputDeviceName,
                                        nullptr,
                                        readLiveSettings,
-                                       restoreListFolder};
+                                       restoreListFolder,
+                                       missingHotkeys(),
+                                       isFreeForPlayer};
     return runSettingsDialog(owner, place);
 }
 

@@ -1,5 +1,7 @@
 #include "app/tray_icon.h"
 
+#include <cstring>
+
 #include "app/minimise.h"
 #include "formats/cp932.h"
 #include "platform/popup_menu.h"
@@ -11,6 +13,9 @@ namespace {
 
 constexpr char kTip[] = "MusicPlayer「Velmora」";
 constexpr DWORD kRetryMs = 1000;
+
+// Kept for an icon added again after the taskbar came back.
+char songTip[128] = {};
 
 // The shell's first-version record (88 bytes), which every shell understands; removal
 // names only the window and the id.
@@ -33,6 +38,29 @@ bool askToAdd(NOTIFYICONDATAA& record) {
     return alreadyThere;
 }
 
+bool addInRounds(NOTIFYICONDATAA& record) {
+    for (;;) {
+        if (askToAdd(record)) return true;
+        if (GetLastError() != ERROR_TIMEOUT) return false;
+        if (askToAdd(record)) return true;
+        Sleep(kRetryMs);
+    }
+}
+
+// The first-version record's tip is 64 bytes; a later one's 128.
+void sendTip(HWND mainWnd) {
+    const char* tip = songTip[0] ? songTip : kTip;
+    const size_t length = std::strlen(tip);
+    NOTIFYICONDATAA record = iconRecord(mainWnd);
+    record.uFlags = NIF_TIP;
+    record.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    formats::cp932CopyCut(record.szTip, sizeof record.szTip, tip, length);
+    if (shellNotifyIcon(NIM_MODIFY, &record)) return;
+    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    formats::cp932CopyCut(record.szTip, 64, tip, length);
+    shellNotifyIcon(NIM_MODIFY, &record);
+}
+
 }  // namespace
 
 bool addTrayIcon(HWND mainWnd, HICON icon) {
@@ -41,12 +69,9 @@ bool addTrayIcon(HWND mainWnd, HICON icon) {
     record.uCallbackMessage = kTrayMessage;
     record.hIcon = icon;
     formats::cp932CopyCut(record.szTip, 64, kTip, sizeof kTip - 1);
-    for (;;) {
-        if (askToAdd(record)) return true;
-        if (GetLastError() != ERROR_TIMEOUT) return false;
-        if (askToAdd(record)) return true;
-        Sleep(kRetryMs);
-    }
+    if (!addInRounds(record)) return false;
+    if (songTip[0]) sendTip(mainWnd);
+    return true;
 }
 
 void readdTrayIcon(HWND mainWnd, HICON icon) {
@@ -56,6 +81,11 @@ void readdTrayIcon(HWND mainWnd, HICON icon) {
 void removeTrayIcon(HWND mainWnd) {
     NOTIFYICONDATAA record = iconRecord(mainWnd);
     shellNotifyIcon(NIM_DELETE, &record);
+}
+
+void showTrayTip(HWND mainWnd, const char* tip) {
+    formats::cp932CopyCut(songTip, sizeof songTip, tip ? tip : "", tip ? std::strlen(tip) : 0);
+    sendTip(mainWnd);
 }
 
 void onTrayNotify(HWND mainWnd, LPARAM mouseMessage) {

@@ -67,6 +67,14 @@
 #define IDC_HOTKEY_STOP 1028
 #define IDC_HOTKEY_MENU 1029
 #define IDC_HOTKEY_MINIMISE 1032
+// Beside each: whether the combination is taken.
+#define IDC_TAKEN_EXPLORER 1040
+#define IDC_TAKEN_PLAYLIST 1041
+#define IDC_TAKEN_NEXT 1042
+#define IDC_TAKEN_PREVIOUS 1043
+#define IDC_TAKEN_STOP 1044
+#define IDC_TAKEN_MENU 1045
+#define IDC_TAKEN_MINIMISE 1046
 
 // Mixi page.
 #define IDC_SEND_SONG 1021

@@ -50,6 +50,10 @@ struct SettingsDialogPlace {
     // After the wallpaper chooser, which may move the process's current folder: the
     // explorer list's own folder becomes current again.
     void (*restoreFolder)(void* caller);
+    // Which of H1-H7 (bit 0 for H1) the program could not register when it last tried.
+    uint8_t missingHotkeys;
+    // Whether a hotkey word typed on the keyboard page could be registered now.
+    bool (*isHotkeyFree)(void* caller, uint16_t word);
 };
 
 // The size of the open dialog (the first size when none is open).

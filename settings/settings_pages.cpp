@@ -54,6 +54,36 @@ void listOutputDevices(HWND page) {
 
 constexpr int hotkeyControls[7] = {IDC_HOTKEY_EXPLORER, IDC_HOTKEY_PLAYLIST, IDC_HOTKEY_NEXT,    IDC_HOTKEY_PREVIOUS,
                                    IDC_HOTKEY_STOP,     IDC_HOTKEY_MENU,     IDC_HOTKEY_MINIMISE};
+constexpr int takenMarks[7] = {IDC_TAKEN_EXPLORER, IDC_TAKEN_PLAYLIST, IDC_TAKEN_NEXT,   IDC_TAKEN_PREVIOUS,
+                               IDC_TAKEN_STOP,     IDC_TAKEN_MENU,     IDC_TAKEN_MINIMISE};
+
+bool isHotkeyControl(int id) {
+    for (int control : hotkeyControls) {
+        if (control == id) return true;
+    }
+    return false;
+}
+
+// A combination the player cannot have is marked: a stored one by what the program
+// found when it last registered it, one typed since by asking now. A combination an
+// earlier hotkey of the page has is taken by that one.
+void markTakenHotkeys(HWND page) {
+    const SettingsDialogPlace& place = openDialogPlace();
+    const Settings& s = *settings;
+    const uint16_t stored[7] = {s.H1, s.H2, s.H3, s.H4, s.H5, s.H6, s.H7};
+    uint16_t words[7];
+    readHotkeys(page, words);
+    for (int i = 0; i < 7; ++i) {
+        bool taken = false;
+        for (int earlier = 0; earlier < i; ++earlier) taken = taken || words[earlier] == words[i];
+        if (words[i] == stored[i]) {
+            taken = taken || (place.missingHotkeys >> i & 1) != 0;
+        } else if (!taken && place.isHotkeyFree) {
+            taken = !place.isHotkeyFree(place.caller, words[i]);
+        }
+        SetDlgItemTextA(page, takenMarks[i], taken && words[i] != 0 ? "使用中" : "");
+    }
+}
 
 }  // namespace
 
@@ -116,12 +146,17 @@ INT_PTR CALLBACK minimisedPageProc(HWND page, UINT message, WPARAM wParam, LPARA
     return FALSE;
 }
 
-INT_PTR CALLBACK keyboardPageProc(HWND page, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK keyboardPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
         const uint16_t words[7] = {settings->H1, settings->H2, settings->H3, settings->H4,
                                    settings->H5, settings->H6, settings->H7};
         for (int i = 0; i < 7; ++i) SendDlgItemMessageA(page, hotkeyControls[i], HKM_SETHOTKEY, words[i], 0);
+        markTakenHotkeys(page);
         return finishLoading(page, KeyboardPage);
+    }
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && isHotkeyControl(LOWORD(wParam))) {
+        markTakenHotkeys(page);
+        return TRUE;
     }
     return FALSE;
 }

@@ -3,20 +3,18 @@ directory, started under Wine, looked at and closed through the driver program, 
 screen read back through the X server."""
 
 import os
-import re
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop import Screen, windows_path, write_solid_bmp  # the tests take them from here
 
 DIST = os.environ["QP_DIST"]
 DRIVER = os.environ["QP_E2E_DRIVER"]
 TITLE = "MusicPlayer「Velmora」".encode("cp932")
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def run_driver(command, timeout_ms=20000, *arguments):
@@ -38,23 +36,6 @@ def parse_window(text):
     }
 
 
-class Screen:
-    """One capture of the X screen, read pixel by pixel."""
-
-    def __init__(self):
-        data = subprocess.run(["/usr/bin/import", "-window", "root", "-depth", "8", "ppm:-"],
-                              capture_output=True, check=True).stdout
-        # P6 header: magic, width, height, maximum, each followed by one white space
-        # byte, then the RGB bytes (which may themselves look like white space).
-        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-        self.width, self.height = int(header.group(1)), int(header.group(2))
-        self.pixels = data[header.end():]
-
-    def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.pixels[i:i + 3])
-
-
 def bmp_pixel(path, x, y):
     """A pixel of an uncompressed 24-bit bottom-up BMP, as (r, g, b)."""
     with open(path, "rb") as f:
@@ -65,16 +46,6 @@ def bmp_pixel(path, x, y):
     i = offset + (height - 1 - y) * stride + x * 3
     b, g, r = data[i:i + 3]
     return (r, g, b)
-
-
-def write_solid_bmp(path, width, height, rgb):
-    stride = (width * 3 + 3) & ~3
-    row = bytes([rgb[2], rgb[1], rgb[0]]) * width + b"\0" * (stride - width * 3)
-    pixels = row * height
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + pixels)
 
 
 class Player:

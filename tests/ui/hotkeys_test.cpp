@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/hotkey_repeat.h"
 #include "app/hotkeys.h"
 #include "app/main_window.h"
 #include "app/settings_sequence.h"
@@ -20,6 +21,31 @@
 namespace {
 
 void hotkey(WPARAM id) { SendMessageA(mainWindow->mainWnd, WM_HOTKEY, id, 0); }
+
+// A key the test holds down without pressing it on the desktop the tests share.
+struct HeldKey {
+    explicit HeldKey(UINT held) {
+        key = held;
+        down = false;
+        hotkeyKeyState = state;
+    }
+    ~HeldKey() { hotkeyKeyState = GetAsyncKeyState; }
+    static SHORT WINAPI state(int asked) { return down && UINT(asked) == key ? SHORT(0x8000) : 0; }
+    static UINT key;
+    static bool down;
+};
+UINT HeldKey::key = 0;
+bool HeldKey::down = false;
+
+void pumpFor(DWORD ms) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(5)) pumpMessages();
+}
+
+// The system's hotkey message for a key with modifiers, as its repeats come too.
+void postHotkey(WPARAM id, UINT modifiers, UINT key) {
+    PostMessageA(mainWindow->mainWnd, WM_HOTKEY, id, MAKELPARAM(modifiers, key));
+    pumpMessages();
+}
 
 // Whether another window of this desktop could take the key: false while the player
 // holds it.
@@ -97,13 +123,19 @@ TEST(Hotkeys, TheSettingsDialogHasTheKeysWhileItIsOpen) {
     unregisterHotkeys(mainWindow->mainWnd);
 }
 
-TEST(Hotkeys, NextPreviousAndStopReachThePlayer) {
+// a.wav of the song folder playing.
+class HotkeysPlaying : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(app.result(), 0);
+        doubleClickRow(listPanel->explorerView, rowNamed("a.wav"));
+        ASSERT_STREQ(listPanel->playingName, "a.wav");
+    }
     SongFolder songs;
-    UiApp app(songs.temp.path());
-    ASSERT_EQ(app.result(), 0);
-    doubleClickRow(listPanel->explorerView, rowNamed("a.wav"));
-    ASSERT_STREQ(listPanel->playingName, "a.wav");
+    UiApp app{songs.temp.path()};
+};
 
+TEST_F(HotkeysPlaying, NextPreviousAndStopReachThePlayer) {
     hotkey(1026);
     EXPECT_STREQ(listPanel->playingName, "b.wav");
     hotkey(1027);
@@ -112,6 +144,41 @@ TEST(Hotkeys, NextPreviousAndStopReachThePlayer) {
     hotkey(1028);
     EXPECT_EQ(player->nowPlaying.state, 0);
     EXPECT_EQ(listPanel->playingList, 0);
+}
+
+// Windows repeats a held key about every 33 ms once it has waited up to a second; Wine
+// does so even for a key registered not to repeat.
+TEST_F(HotkeysPlaying, AHeldKeyActsOnceAndEachNewPressActsAgain) {
+    HeldKey right(VK_RIGHT);
+
+    // Held for a first press and twenty repeats: one song on.
+    HeldKey::down = true;
+    postHotkey(1026, MOD_ALT, VK_RIGHT);
+    pumpFor(300);
+    for (int i = 0; i < 20; ++i) {
+        postHotkey(1026, MOD_ALT, VK_RIGHT);
+        pumpFor(33);
+    }
+    EXPECT_STREQ(listPanel->playingName, "b.wav");
+
+    // Let go and pressed again, quickly: a second song on, a skip per press.
+    HeldKey::down = false;
+    pumpFor(60);
+    HeldKey::down = true;
+    postHotkey(1026, MOD_ALT, VK_RIGHT);
+    EXPECT_STREQ(listPanel->playingName, "c.wav");
+
+    // Another hotkey while this key is still down is a press of its own.
+    postHotkey(1027, MOD_ALT, VK_LEFT);
+    EXPECT_STREQ(listPanel->playingName, "b.wav");
+
+    // A key whose state never comes up again: after a pause no repeat leaves, the next
+    // message is a press.
+    postHotkey(1026, MOD_ALT, VK_RIGHT);
+    EXPECT_STREQ(listPanel->playingName, "c.wav");
+    pumpFor(1400);
+    postHotkey(1026, MOD_ALT, VK_RIGHT);
+    EXPECT_STREQ(listPanel->playingName, "a.wav") << "next wraps round the order";
 }
 
 TEST(Hotkeys, TheListKeysChooseAListAndLeaveAMinimisedWindowDown) {

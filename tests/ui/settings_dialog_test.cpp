@@ -235,6 +235,61 @@ TEST_F(SettingsDialog, CancelChangesNothingButTakesTheHotkeysBack) {
     EXPECT_TRUE(IsWindow(mainWindow->mainWnd));
 }
 
+// Keys typed into a hotkey control as the keyboard sends them, modifiers first.
+void typeHotkey(HWND control, UINT modifiers, UINT key) {
+    const UINT keys[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
+    const UINT flags[] = {MOD_SHIFT, MOD_CONTROL, MOD_ALT};
+    SetFocus(control);
+    for (int i = 0; i < 3; ++i) {
+        if (modifiers & flags[i]) SendMessageA(control, keys[i] == VK_MENU ? WM_SYSKEYDOWN : WM_KEYDOWN, keys[i], 0);
+    }
+    SendMessageA(control, modifiers & MOD_ALT ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 0);
+    SendMessageA(control, modifiers & MOD_ALT ? WM_SYSKEYUP : WM_KEYUP, key, 0xC0000000);
+    for (int i = 2; i >= 0; --i) {
+        if (modifiers & flags[i]) SendMessageA(control, keys[i] == VK_MENU ? WM_SYSKEYUP : WM_KEYUP, keys[i], 0xC0000000);
+    }
+}
+
+TEST_F(SettingsDialog, AHotkeyAnotherProgramHoldsIsMarkedAndTriedAgainAfterOk) {
+    constexpr UINT kAll = MOD_SHIFT | MOD_CONTROL | MOD_ALT;
+    OtherProgramsHotkey other(kAll, VK_F10);
+    ASSERT_TRUE(other.held());
+    unregisterHotkeys(mainWindow->mainWnd);
+    settings->H3 = 0x0779;  // Shift+Ctrl+Alt+F10, which the other program has
+    settings->H4 = 0x077B;  // Shift+Ctrl+Alt+F12, free
+    settings->H5 = 0x077B;
+    registerHotkeys(mainWindow->mainWnd);
+    EXPECT_EQ(missingHotkeys() & 0x1C, 0x14) << "H3 is taken by the other program, H5 by H4";
+
+    ASSERT_TRUE(withSettingsDialog([&](HWND dialog) {
+        HWND keyboard = showTab(dialog, KeyboardPage);
+        EXPECT_EQ(textIn(keyboard, IDC_TAKEN_NEXT), "使用中");
+        EXPECT_EQ(textIn(keyboard, IDC_TAKEN_PREVIOUS), "");
+        EXPECT_EQ(textIn(keyboard, IDC_TAKEN_STOP), "使用中");
+
+        // Typed: marked as soon as the combination is in the control.
+        struct Typed {
+            UINT key;
+            const char* mark;
+        };
+        const Typed typed[] = {{VK_F11, ""}, {VK_F10, "使用中"}, {VK_F12, "使用中"}, {VK_F11, ""}};
+        for (const Typed& t : typed) {
+            typeHotkey(GetDlgItem(keyboard, IDC_HOTKEY_STOP), kAll, t.key);
+            ASSERT_EQ(hotkeyOf(keyboard, IDC_HOTKEY_STOP), uint16_t(0x0700 | t.key));
+            EXPECT_EQ(textIn(keyboard, IDC_TAKEN_STOP), t.mark) << std::hex << t.key;
+        }
+        EXPECT_EQ(textIn(keyboard, IDC_TAKEN_NEXT), "使用中") << "the stored one as it was found";
+
+        other.release();
+        pressOk(dialog);
+    }));
+    // Kept as the user set it, and the player has it now that it is free.
+    EXPECT_EQ(savedSettings()->H3, 0x0779);
+    EXPECT_EQ(missingHotkeys() & 0x1C, 0);
+    EXPECT_FALSE(OtherProgramsHotkey(kAll, VK_F10).held());
+    unregisterHotkeys(mainWindow->mainWnd);
+}
+
 TEST_F(SettingsDialog, EachPageShowsTheSettingsByItsRules) {
     struct Case {
         int8_t mode;

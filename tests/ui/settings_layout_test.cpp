@@ -8,15 +8,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/hotkeys.h"
 #include "app/layout.h"
 #include "app/main_window.h"
 #include "res/settings_dialog_ids.h"
 #include "settings/settings_dialog.h"
 #include "tests/ui/render_support.h"
 #include "tests/ui/settings_dialog_driver.h"
+#include "tests/ui/tray_support.h"
 #include "tests/ui/ui_app.h"
 
 namespace {
@@ -170,6 +173,17 @@ TEST(SettingsDialogLayout, EveryPageOfEverySizeShowsItsControlsWhole) {
     ASSERT_EQ(app.result(), 0);
     const int startedWith = layout.settingsDialogId;
     std::vector<std::string> smallContents[settingsPageCount];
+    // Every hotkey's combination held elsewhere, so that the keyboard page shows each
+    // mark of a taken one: Shift+Ctrl+Alt+F13 to F19.
+    std::vector<std::unique_ptr<OtherProgramsHotkey>> held;
+    uint16_t* words[] = {&settings->H1, &settings->H2, &settings->H3, &settings->H4,
+                         &settings->H5, &settings->H6, &settings->H7};
+    unregisterHotkeys(mainWindow->mainWnd);
+    for (int i = 0; i < 7; ++i) {
+        held.push_back(std::make_unique<OtherProgramsHotkey>(MOD_SHIFT | MOD_CONTROL | MOD_ALT, VK_F13 + i));
+        *words[i] = uint16_t(0x0700 | (VK_F13 + i));
+    }
+    registerHotkeys(mainWindow->mainWnd);
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
@@ -206,6 +220,11 @@ TEST(SettingsDialogLayout, EveryPageOfEverySizeShowsItsControlsWhole) {
                 ASSERT_NE(page, nullptr);
                 EXPECT_TRUE(holds(display, rectIn(page, dialog)));
                 EXPECT_EQ(fontOf(page).lfHeight, font.lfHeight);
+                if (i == KeyboardPage) {
+                    char mark[16] = {};
+                    GetDlgItemTextA(page, IDC_TAKEN_MINIMISE, mark, sizeof mark);
+                    EXPECT_STREQ(mark, "使用中");
+                }
                 RECT area;
                 GetClientRect(page, &area);
                 for (const std::string& fault : layoutFaults(page, area)) ADD_FAILURE() << fault;

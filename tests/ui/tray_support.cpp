@@ -11,6 +11,20 @@ SongFolder::SongFolder() {
     makeFolder(temp.path(), "sub");
 }
 
+OtherProgramsHotkey::OtherProgramsHotkey(UINT modifiers, UINT key)
+    : window_(CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr)),
+      held_(RegisterHotKey(window_, 1, modifiers, key) != 0) {}
+
+OtherProgramsHotkey::~OtherProgramsHotkey() {
+    release();
+    DestroyWindow(window_);
+}
+
+void OtherProgramsHotkey::release() {
+    if (held_) UnregisterHotKey(window_, 1);
+    held_ = false;
+}
+
 void minimiseMainWindow() { SendMessageA(mainWindow->mainWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0); }
 
 std::unique_ptr<Settings> savedSettings() {

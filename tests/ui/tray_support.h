@@ -1,6 +1,7 @@
-// What the tray, hotkey and status-window tests share: a folder of songs, minimising
-// as the title bar's button does, the settings as the file holds them, and the menu
-// the status window opens on its own thread.
+// What the tray, hotkey, status-window and settings tests share: a folder of songs, a
+// hotkey held by another program, minimising as the title bar's button does, the
+// settings as the file holds them, and the menu the status window opens on its own
+// thread.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +18,23 @@
 struct SongFolder {
     SongFolder();
     TempFolder temp;
+};
+
+// Stands for another program that holds a hotkey combination while it lives.
+class OtherProgramsHotkey {
+public:
+    OtherProgramsHotkey(UINT modifiers, UINT key);
+    ~OtherProgramsHotkey();
+    OtherProgramsHotkey(const OtherProgramsHotkey&) = delete;
+    OtherProgramsHotkey& operator=(const OtherProgramsHotkey&) = delete;
+
+    // False when the combination was taken already.
+    bool held() const { return held_; }
+    void release();
+
+private:
+    HWND window_;
+    bool held_;
 };
 
 // The minimise button of the title bar.

@@ -13,6 +13,7 @@
 #include "app/main_window_proc.h"
 #include "app/tray_icon.h"
 #include "miniwin/mini_window.h"
+#include "player/player.h"
 #include "res/resource_ids.h"
 #include "settings/settings.h"
 #include "tests/ui/focus_watch.h"
@@ -51,6 +52,14 @@ struct FakeShell {
             return FALSE;
         }
         case NIM_MODIFY:
+            // A shell of the first version knows no larger record.
+            if (shell.firstVersion && data->cbSize > NOTIFYICONDATAA_V1_SIZE) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return FALSE;
+            }
+            if (shell.present && (data->uFlags & NIF_TIP)) {
+                std::memcpy(&shell.tipped, data, std::min<size_t>(data->cbSize, sizeof shell.tipped));
+            }
             return shell.present;
         case NIM_DELETE:
             shell.present = false;
@@ -62,8 +71,11 @@ struct FakeShell {
     std::vector<Answer> script;
     size_t next = 0;
     bool present = false;
+    bool firstVersion = false;
     int adds = 0;
     NOTIFYICONDATAA added = {};
+    // The last record that changed the tip.
+    NOTIFYICONDATAA tipped = {};
     static FakeShell* current;
 };
 FakeShell* FakeShell::current = nullptr;
@@ -104,6 +116,66 @@ TEST(TrayIcon, TheShellIsAskedAgainWhileItTimesOut) {
     EXPECT_STREQ(r.szTip, "MusicPlayer「Velmora」");
     removeTrayIcon(window);
     EXPECT_FALSE(shell.present);
+}
+
+std::string repeated(const char* text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+TEST(TrayIcon, TheTipNamesThePlayingSongAndThenTheProgramAgain) {
+    SongFolder songs;
+    UiApp app(songs.temp.path());
+    ASSERT_EQ(app.result(), 0);
+    HWND main = mainWindow->mainWnd;
+    FakeShell shell({Answer::Added, Answer::Added});
+    ASSERT_TRUE(addTrayIcon(main, mainWindow->appIcon));
+    const NOTIFYICONDATAA& tip = shell.tipped;
+
+    doubleClickRow(listPanel->explorerView, rowNamed("a.wav"));
+    EXPECT_STREQ(tip.szTip, "♪a を再生中...");
+    EXPECT_EQ(tip.cbSize, NOTIFYICONDATAA_V2_SIZE);
+    EXPECT_EQ(tip.hWnd, main);
+    EXPECT_EQ(tip.uFlags, UINT(NIF_TIP));
+    struct Step {
+        WORD command;
+        const char* tip;
+    };
+    const Step steps[] = {{IDC_PAUSE, "MusicPlayer「Velmora」"},
+                          {IDC_RESUME, "♪a を再生中..."},
+                          {IDC_STOP, "MusicPlayer「Velmora」"}};
+    for (const Step& step : steps) {
+        SendMessageA(main, WM_COMMAND, step.command, 0);
+        EXPECT_STREQ(tip.szTip, step.tip) << step.command;
+    }
+
+    // Cut on a character: the tip holds 127 bytes from this shell, 63 from a first one.
+    NowPlaying& n = player->nowPlaying;
+    const std::string title = "xy" + repeated("表", 30), artist = "z" + repeated("表", 31);
+    FileInfoBlock block = {};
+    block.length = 30;
+    for (bool firstVersion : {false, true}) {
+        shell.firstVersion = firstVersion;
+        player->panel.updatePanel(PanelEvent::Stopped);
+        std::strcpy(n.tags.title, title.c_str());
+        std::strcpy(n.tags.artist, artist.c_str());
+        player->panel.updatePanel(PanelEvent::Started, "a.wav", &block, "WAVE");
+        const std::string expected =
+            firstVersion ? "♪xy" + repeated("表", 29) : "♪" + title + " / z" + repeated("表", 29);
+        EXPECT_EQ(tip.szTip, expected) << firstVersion;
+        EXPECT_EQ(tip.cbSize, firstVersion ? NOTIFYICONDATAA_V1_SIZE : NOTIFYICONDATAA_V2_SIZE);
+    }
+
+    // An icon added again when the taskbar comes back names the song too.
+    shell.firstVersion = false;
+    removeTrayIcon(main);
+    std::memset(&shell.tipped, 0, sizeof shell.tipped);
+    SendMessageA(main, taskbarCreatedMsg, 0, 0);
+    EXPECT_EQ(shell.added.szTip, std::string("MusicPlayer「Velmora」"));
+    EXPECT_EQ(tip.szTip, "♪" + title + " / z" + repeated("表", 29));
+    player->panel.updatePanel(PanelEvent::Stopped);
+    EXPECT_STREQ(tip.szTip, "MusicPlayer「Velmora」");
 }
 
 TEST(TrayIcon, TheShellsOwnIconComesAndGoes) {

@@ -17,19 +17,19 @@ protected:
         device_ = std::make_shared<TestDeviceState>();
         useTestDevice(device_);
         EngineTest::SetUp();
-        flac_ = BASS_PluginLoad(shipped("bass_plugin\\bassflac.dll").c_str(), 0);
-        ASSERT_NE(flac_, 0u);
+        for (const char* plugin : {"bass_plugin\\bassflac.dll", "bass_plugin\\basswv.dll"}) {
+            ASSERT_NE(BASS_PluginLoad(shipped(plugin).c_str(), 0), 0u) << plugin;
+        }
     }
     void TearDown() override {
         EngineTest::TearDown();
         useTestDevice(nullptr);
     }
     std::shared_ptr<TestDeviceState> device_;
-    HPLUGIN flac_ = 0;
 };
 
 TEST_F(EngineRange, ARangePlaysAsTheReferenceCutsItAndEndsAtItsEnd) {
-    for (const char* name : {"engine_16.flac", "engine_pcm16.wav"}) {
+    for (const char* name : {"engine_16.flac", "engine_16.wv", "engine_pcm16.wav"}) {
         SCOPED_TRACE(name);
         const bool wave = std::string(name).find(".wav") != std::string::npos;
         // The WAVE fixture lasts one second: half of the FLAC range.
@@ -59,19 +59,22 @@ TEST_F(EngineRange, ARangePlaysAsTheReferenceCutsItAndEndsAtItsEnd) {
 }
 
 TEST_F(EngineRange, PositionsAndSeeksCountFromTheRangesStart) {
-    HSTREAM stream = BASS_StreamCreateFile(FALSE, fixture("engine_16.flac").c_str(), 0, 0, BASS_STREAM_DECODE);
-    ASSERT_NE(stream, 0u);
-    ASSERT_TRUE(BASS_ChannelSetRange(stream, kStart, kEnd));
-    ASSERT_TRUE(BASS_ChannelSetPosition(stream, 44100 * 4));
-    EXPECT_EQ(BASS_ChannelGetPosition(stream), QWORD(44100 * 4));
-    // What is left: the range's last 0.2 s, then its end.
-    const std::vector<int16_t> rest = decodeAll(stream);
-    const std::vector<int16_t> expected = readSamples(fixture("engine_16.flac.range.raw"));
-    ASSERT_EQ(rest.size(), expected.size() - 44100 * 2);
-    EXPECT_EQ(compareSamples(rest, std::vector<int16_t>(expected.begin() + 44100 * 2, expected.end()), 0), "");
-    EXPECT_FALSE(BASS_ChannelSetPosition(stream, kEnd - kStart + 4));
-    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_POSITION);
-    BASS_StreamFree(stream);
+    for (const std::string name : {"engine_16.flac", "engine_16.wv"}) {
+        SCOPED_TRACE(name);
+        HSTREAM stream = BASS_StreamCreateFile(FALSE, fixture(name).c_str(), 0, 0, BASS_STREAM_DECODE);
+        ASSERT_NE(stream, 0u);
+        ASSERT_TRUE(BASS_ChannelSetRange(stream, kStart, kEnd));
+        ASSERT_TRUE(BASS_ChannelSetPosition(stream, 44100 * 4));
+        EXPECT_EQ(BASS_ChannelGetPosition(stream), QWORD(44100 * 4));
+        // What is left: the range's last 0.2 s, then its end.
+        const std::vector<int16_t> rest = decodeAll(stream);
+        const std::vector<int16_t> expected = readSamples(fixture(name + ".range.raw"));
+        ASSERT_EQ(rest.size(), expected.size() - 44100 * 2);
+        EXPECT_EQ(compareSamples(rest, std::vector<int16_t>(expected.begin() + 44100 * 2, expected.end()), 0), "");
+        EXPECT_FALSE(BASS_ChannelSetPosition(stream, kEnd - kStart + 4));
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_POSITION);
+        BASS_StreamFree(stream);
+    }
 }
 
 TEST_F(EngineRange, AnOpenEndRunsToTheFilesEndAndNonsenseIsRefused) {
