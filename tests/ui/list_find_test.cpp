@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "player/player.h"
+#include "tests/ui/focus_watch.h"
 #include "tests/ui/playlist_ui.h"
 #include "tests/ui/ui_app.h"
 
@@ -87,12 +88,14 @@ TEST(FindBox, FindsRowsThatHoldTheTextAndEnterPlaysTheOneFound) {
     UiApp app(folder.path());
     ASSERT_EQ(app.result(), 0);
     dropFiles(paths);
+    FocusWatch watch;
+    ASSERT_TRUE(takeForeground(mainWindow->mainWnd));
     HWND view = listPanel->playlistView;
     SetFocus(view);
     pressCtrlF(view);
     ASSERT_TRUE(listPanel->findBox.isOpen());
     HWND edit = listPanel->findBox.edit();
-    EXPECT_EQ(GetFocus(), edit);
+    expectFocusOn(watch, edit);
 
     const auto find = [edit](const char* text) {
         SetWindowTextA(edit, text);  // each change as typing makes it
@@ -112,7 +115,7 @@ TEST(FindBox, FindsRowsThatHoldTheTextAndEnterPlaysTheOneFound) {
     find("rain");
     key(edit, VK_RETURN);
     EXPECT_FALSE(listPanel->findBox.isOpen());
-    EXPECT_EQ(GetFocus(), view);
+    expectFocusOn(watch, view);
     EXPECT_EQ(listPanel->playingList, 2);
     EXPECT_EQ(listPanel->playingIndex, 2);
     EXPECT_EQ(player->nowPlaying.state, 1);
