@@ -33,6 +33,7 @@ bool Engine::init(int device, DWORD freq, HWND window) {
     chosenDevice_ = device;
     lost_ = false;
     switchPending_ = false;
+    nextDefaultLookTick_ = GetTickCount();
     deviceOpen_ = false;
     rate_ = freq;
     window_ = window;
@@ -50,7 +51,7 @@ bool Engine::init(int device, DWORD freq, HWND window) {
 std::unique_ptr<OutputDevice> Engine::makeDevice(int device) {
     if (factory_) return factory_(device);
     if (device == 0) return nullptr;
-    return makeWaveOutDevice(device < 0 ? -1 : device - 1);
+    return makeSystemDevice(device < 0 ? -1 : device - 1);
 }
 
 bool Engine::free() {

@@ -12,7 +12,8 @@
 // other's last, so one song follows another without a gap.
 //
 // A device that fails while playing gives way to the silent device, in time; the mixer
-// tries to open the chosen device again every few seconds while something plays.
+// tries to open the chosen device again every few seconds while something plays. On the
+// default device, a change of the system's default takes the song to the new one.
 #pragma once
 
 #include <windows.h>
@@ -92,6 +93,8 @@ private:
     // The mixing thread and what only it does.
     void mixerLoop();
     void loseDevice();
+    // True when the system's default device is no longer the one playing.
+    bool defaultMoved();
     // With the lock held by `lock`; lets go of it while the device opens.
     void retryDevice(std::unique_lock<std::mutex>& lock);
     void adoptBlockLength();
@@ -126,6 +129,7 @@ private:
     bool lost_ = false;
     bool switchPending_ = false;
     DWORD nextRetryTick_ = 0;
+    DWORD nextDefaultLookTick_ = 0;
     bool deviceOpen_ = false;
     uint32_t deviceRate_ = 0;
     uint32_t deviceChannels_ = 0;

@@ -33,6 +33,8 @@ void Engine::mixerLoop() {
             mixerWake_.wait(lock);
             continue;
         }
+        // On the default device, the system's default moved elsewhere: the song follows it.
+        if (deviceOpen_ && !lost_ && !switchPending_ && chosenDevice_ < 0 && defaultMoved()) switchPending_ = true;
         if (deviceOpen_ && (switchPending_ || (lost_ && int32_t(GetTickCount() - nextRetryTick_) >= 0))) {
             retryDevice(lock);
             continue;
@@ -93,6 +95,14 @@ void Engine::loseDevice() {
     adoptBlockLength();
     lost_ = true;
     nextRetryTick_ = GetTickCount() + kRetryMilliseconds;
+}
+
+bool Engine::defaultMoved() {
+    // Where the device has to ask the system, no more often than a lost one is retried.
+    const DWORD now = GetTickCount();
+    const bool look = int32_t(now - nextDefaultLookTick_) >= 0;
+    if (look) nextDefaultLookTick_ = now + kRetryMilliseconds;
+    return device_->defaultMoved(look);
 }
 
 void Engine::retryDevice(std::unique_lock<std::mutex>& lock) {

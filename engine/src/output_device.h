@@ -33,14 +33,29 @@ public:
     // True when it holds frames it has stopped playing (the system's device went away
     // without failing a write).
     virtual bool stalled() { return false; }
+    // True once the system's default device is another than the one this device, opened
+    // on the default, plays on; never for a device opened by name. `look` lets it ask the
+    // system, a query that costs; without it only what the system has told it counts.
+    virtual bool defaultMoved(bool look) {
+        (void)look;
+        return false;
+    }
 };
 
 // Makes the device that BASS_Init's device number stands for, or null for none.
 using OutputFactory = std::function<std::unique_ptr<OutputDevice>(int device)>;
 
 std::unique_ptr<OutputDevice> makeSilentDevice();
-// The system's output device; null when there is no such device.
+// The system's output device (-1 the default, else a waveOut device number from 0): its
+// audio interfaces where they take the format, waveOut where they do not; null when there
+// is no such device.
+std::unique_ptr<OutputDevice> makeSystemDevice(int device);
+// The two it is made of, numbered alike.
+std::unique_ptr<OutputDevice> makeWasapiDevice(int device);
 std::unique_ptr<OutputDevice> makeWaveOutDevice(int device);
+// The audio endpoint's id of a waveOut device (-1: the one the system prefers now); false
+// when the system does not say.
+bool waveOutEndpointId(int device, wchar_t* id, size_t size);
 unsigned waveOutDeviceCount();
 // The name of device number `device` (from 1), kept until the next call for the same
 // number; null when there is none.

@@ -1,17 +1,22 @@
-// The system's output through waveOut: a ring of long buffers, refilled in a burst when
-// the device has played most of them, and the device's own sample counter for what was
-// heard. Every call on the device and every wait is a round trip to the system (under
-// Wine, to its server), so the mixer writes seldom and in large pieces; seeks, pauses and
-// volume changes do not wait for the queue: the engine resets the device and mixes again.
+// The system's output through waveOut, where its audio interfaces refuse: a ring of long
+// buffers, refilled in a burst when the device has played most of them, and the device's
+// own sample counter for what was heard. Every call on the device and every wait is a
+// round trip to the system (under Wine, to its server), so the mixer writes seldom and in
+// large pieces; seeks, pauses and volume changes do not wait for the queue: the engine
+// resets the device and mixes again. Opened on the default (the wave mapper), it notes
+// which endpoint the system preferred, so that a change of the default can be seen.
 #include <windows.h>
 #include <mmsystem.h>
-#include <mmreg.h>
+#include <mmddk.h>
 
 #include <cstring>
+#include <cwchar>
 #include <mutex>
 #include <vector>
 
 #include "src/output_device.h"
+#include "src/pcm_wave_format.h"
+#include "src/stall_watch.h"
 
 namespace engine {
 
@@ -21,11 +26,7 @@ constexpr unsigned kWaveBlockMilliseconds = 100;
 constexpr unsigned kWaveBlocks = 5;
 // Refilled when no more than this many blocks are left to play.
 constexpr unsigned kLowWaterBlocks = 2;
-// A device that holds frames and has played none of them for this long has gone away.
-constexpr DWORD kStallMilliseconds = 1500;
-
-// The PCM sub-format of WAVE_FORMAT_EXTENSIBLE.
-const GUID kPcmSubFormat = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+constexpr size_t kEndpointIdLength = 512;
 
 class WaveOutDevice final : public OutputDevice {
 public:
@@ -37,19 +38,7 @@ public:
 
     bool open(uint32_t rate, uint32_t channels) override {
         closeDevice();
-        WAVEFORMATEXTENSIBLE format = {};
-        format.Format.wFormatTag = channels > 2 ? WAVE_FORMAT_EXTENSIBLE : WAVE_FORMAT_PCM;
-        format.Format.nChannels = WORD(channels);
-        format.Format.nSamplesPerSec = rate;
-        format.Format.wBitsPerSample = 16;
-        format.Format.nBlockAlign = WORD(2 * channels);
-        format.Format.nAvgBytesPerSec = rate * format.Format.nBlockAlign;
-        if (channels > 2) {
-            format.Format.cbSize = sizeof format - sizeof format.Format;
-            format.Samples.wValidBitsPerSample = 16;
-            format.dwChannelMask = 0;
-            format.SubFormat = kPcmSubFormat;
-        }
+        WAVEFORMATEXTENSIBLE format = pcm16WaveFormat(rate, channels);
         // No callback: the writer looks at the buffers' flags when it wakes by the clock.
         if (waveOutOpen(&wave_, id_, &format.Format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
             wave_ = nullptr;
@@ -70,7 +59,8 @@ public:
         lastCounter_ = 0;
         wraps_ = 0;
         ResetEvent(woken_);
-        noteProgress(0);
+        stall_.restart(0);
+        if (id_ == WAVE_MAPPER && !waveOutEndpointId(-1, defaultEndpoint_, kEndpointIdLength)) defaultEndpoint_[0] = 0;
         return true;
     }
 
@@ -134,10 +124,17 @@ public:
         base_ = written_ = played;
         lastCounter_ = 0;
         wraps_ = 0;
-        noteProgress(played);
+        stall_.restart(played);
     }
 
     void wake() override { SetEvent(woken_); }
+
+    bool defaultMoved(bool look) override {
+        // No notice comes from waveOut: the preferred endpoint is asked for when allowed.
+        if (!look || !wave_ || !defaultEndpoint_[0]) return false;
+        wchar_t now[kEndpointIdLength];
+        return waveOutEndpointId(-1, now, kEndpointIdLength) && std::wcscmp(now, defaultEndpoint_) != 0;
+    }
 
 private:
     struct Buffer {
@@ -145,19 +142,9 @@ private:
         WAVEHDR header = {};
     };
 
-    void noteProgress(uint64_t played) {
-        progressFrame_ = played;
-        progressTick_ = GetTickCount();
-    }
-
-    // True when frames are queued and the count of played ones has stood still too long.
     bool stalledAt(uint64_t played) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (played != progressFrame_ || played >= written_) {
-            noteProgress(played);
-            return false;
-        }
-        return GetTickCount() - progressTick_ > kStallMilliseconds;
+        return stall_.stalled(played, written_);
     }
 
     // The device's sample counter since its last reset, widened past its 32 bits.
@@ -195,8 +182,8 @@ private:
     uint64_t written_ = 0;
     uint64_t lastCounter_ = 0;
     uint32_t wraps_ = 0;
-    uint64_t progressFrame_ = 0;
-    DWORD progressTick_ = 0;
+    StallWatch stall_;
+    wchar_t defaultEndpoint_[kEndpointIdLength] = {};  // opened on the default: which it was
 };
 
 }  // namespace
@@ -214,6 +201,25 @@ const char* waveOutDeviceName(unsigned device) {
     std::memcpy(name, caps.szPname, MAXPNAMELEN);
     name[MAXPNAMELEN - 1] = 0;
     return name;
+}
+
+bool waveOutEndpointId(int device, wchar_t* id, size_t size) {
+    UINT index = UINT(device);
+    if (device < 0) {
+        DWORD status = 0;
+        if (waveOutMessage(reinterpret_cast<HWAVEOUT>(UINT_PTR(WAVE_MAPPER)), DRVM_MAPPER_PREFERRED_GET,
+                           reinterpret_cast<DWORD_PTR>(&index), reinterpret_cast<DWORD_PTR>(&status)) != MMSYSERR_NOERROR)
+            return false;
+    }
+    DWORD_PTR bytes = 0;
+    HWAVEOUT wave = reinterpret_cast<HWAVEOUT>(UINT_PTR(index));
+    if (waveOutMessage(wave, DRV_QUERYFUNCTIONINSTANCEIDSIZE, reinterpret_cast<DWORD_PTR>(&bytes), 0) != MMSYSERR_NOERROR ||
+        bytes == 0 || bytes > size * sizeof(wchar_t))
+        return false;
+    if (waveOutMessage(wave, DRV_QUERYFUNCTIONINSTANCEID, reinterpret_cast<DWORD_PTR>(id), bytes) != MMSYSERR_NOERROR)
+        return false;
+    id[size - 1] = 0;
+    return true;
 }
 
 std::unique_ptr<OutputDevice> makeWaveOutDevice(int device) {

@@ -72,6 +72,12 @@ protected:
     bool playsAtOnce() const override { return true; }
 };
 
+// On the test device, opened as the system's default.
+class EngineOnTheDefault : public EnginePlayback {
+protected:
+    int device() const override { return -1; }
+};
+
 // On the default device: the silent one on machines without sound, which plays in real
 // time. Its file lasts three seconds, longer than any wait of a loaded machine.
 class EngineSilentDevice : public EngineTest {
@@ -194,6 +200,57 @@ TEST_F(EnginePlayback, AnotherDeviceTakesTheSongUpWhereItWasHeard) {
     EXPECT_TRUE(waitFor([&] { return endMessages() == 1; }, 3000));
     EXPECT_EQ(compareSamples(slice(device_->heardSamples(), 0, 44100, 2), wave_, 0), "");
     EXPECT_FALSE(BASS_OutputLost());
+}
+
+// Headphones plugged in, or another output chosen in the system's settings, mid-song: the
+// song goes on where it was heard, on the new default, whether the system tells the
+// device or the library has to look (then no more often than every two seconds).
+TEST_F(EngineOnTheDefault, TheSongFollowsTheSystemsDefaultAsItMoves) {
+    const std::string wave = sineWave(44100, 440, 6.0);
+    const size_t total = (wave.size() - 44) / 2;
+    for (bool told : {true, false}) {
+        SCOPED_TRACE(told ? "told" : "looks");
+        {
+            std::lock_guard<std::mutex> lock(device_->mutex);
+            device_->toldOfDefault = told;
+            device_->defaultLooks = 0;
+        }
+        device_->forgetHeard();
+        const int ends = endMessages();
+        const DWORD start = GetTickCount();
+        HSTREAM stream = BASS_StreamCreateFile(TRUE, wave.data(), 0, wave.size(), 0);
+        BASS_ChannelSetSync(stream, kEndSync, 0, reinterpret_cast<SYNCPROC*>(kEndMessage), 0);
+        ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
+        hearUpTo(20000);
+        uint64_t openings;
+        {
+            std::lock_guard<std::mutex> lock(device_->mutex);
+            openings = device_->openings;
+            ++device_->systemDefault;
+        }
+        // Played in time meanwhile, so the song is still on when the library looks.
+        ASSERT_TRUE(waitFor([&] {
+            device_->playFor(44);
+            std::lock_guard<std::mutex> lock(device_->mutex);
+            return device_->openings > openings && device_->device == -1;
+        }, 5000));
+        ASSERT_TRUE(waitFor([&] {
+            device_->playFor(4410);
+            return endMessages() == ends + 1;
+        }, 10000));
+        EXPECT_EQ(BASS_ChannelGetPosition(stream), QWORD(wave.size() - 44));
+        // Every frame once, in order, across the two devices.
+        std::vector<int16_t> heard = device_->heardSamples();
+        ASSERT_GE(heard.size(), total);
+        EXPECT_EQ(std::memcmp(heard.data(), wave.data() + 44, total * 2), 0);
+        EXPECT_FALSE(BASS_OutputLost());
+        if (!told) {
+            std::lock_guard<std::mutex> lock(device_->mutex);
+            EXPECT_GE(device_->defaultLooks, 1u);
+            EXPECT_LE(device_->defaultLooks, (GetTickCount() - start) / 2000 + 1);
+        }
+        BASS_StreamFree(stream);
+    }
 }
 
 TEST_F(EnginePlayback, SeekWhilePausedStaysPaused) {

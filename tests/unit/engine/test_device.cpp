@@ -9,7 +9,7 @@ constexpr uint64_t kCapacity = 5 * 882;
 
 class TestDevice final : public engine::OutputDevice {
 public:
-    explicit TestDevice(std::shared_ptr<TestDeviceState> state) : state_(std::move(state)) {}
+    TestDevice(std::shared_ptr<TestDeviceState> state, int device) : state_(std::move(state)), device_(device) {}
 
     bool open(uint32_t rate, uint32_t channels) override {
         std::lock_guard<std::mutex> lock(state_->mutex);
@@ -18,6 +18,7 @@ public:
         state_->retiredPlayed = state_->played;
         state_->retiredWritten = state_->written;
         opening_ = ++state_->openings;
+        openedOnDefault_ = state_->systemDefault;
         state_->rate = rate;
         state_->channels = channels;
         state_->queued.clear();
@@ -68,12 +69,24 @@ public:
         state_->changed.notify_all();
     }
 
+    bool defaultMoved(bool look) override {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        if (device_ >= 0 || !current()) return false;
+        if (!state_->toldOfDefault) {
+            if (!look) return false;
+            ++state_->defaultLooks;
+        }
+        return state_->systemDefault != openedOnDefault_;
+    }
+
 private:
     // All test devices share one state, as if each were the same sound card opened
     // anew: one that another has since been opened over no longer touches it.
     bool current() const { return opening_ == state_->openings; }
 
     std::shared_ptr<TestDeviceState> state_;
+    const int device_;
+    int openedOnDefault_ = 0;
     uint64_t opening_ = 0;
     bool woken_ = false;
 };
@@ -93,6 +106,11 @@ void TestDeviceState::advanceLocked(uint64_t frames) {
 void TestDeviceState::playTo(uint64_t frames) {
     std::lock_guard<std::mutex> lock(mutex);
     advanceLocked(frames);
+}
+
+void TestDeviceState::playFor(uint64_t frames) {
+    std::lock_guard<std::mutex> lock(mutex);
+    advanceLocked(played + frames);
 }
 
 bool TestDeviceState::hearUpTo(uint64_t frames) {
@@ -128,7 +146,7 @@ void useTestDevice(std::shared_ptr<TestDeviceState> state) {
     engine::Engine::instance().setOutputFactory([state](int device) -> std::unique_ptr<engine::OutputDevice> {
         std::lock_guard<std::mutex> lock(state->mutex);
         state->device = device;
-        return std::make_unique<TestDevice>(state);
+        return std::make_unique<TestDevice>(state, device);
     });
 }
 

@@ -29,10 +29,15 @@ struct TestDeviceState {
     uint64_t retiredPlayed = 0;   // what the one before the last opened had played
     uint64_t retiredWritten = 0;  // and been given
     int device = 0;  // the BASS_Init number it was last made for
+    int systemDefault = 0;       // which device the system's default is; a test moves it
+    bool toldOfDefault = true;   // told by the system when it moves, or has to look
+    uint64_t defaultLooks = 0;   // how often it looked
     uint64_t playedQueries = 0;  // how often the library asked how far it has played
 
     // Plays the queue up to `frames` frames from the start, or as far as it goes.
     void playTo(uint64_t frames);
+    // Plays `frames` more of what it holds, as a sound card does while time passes.
+    void playFor(uint64_t frames);
     // Plays up to `frames`, waiting for the mixer to write them as room is made.
     bool hearUpTo(uint64_t frames);
     // Waits until this many frames have been written.
