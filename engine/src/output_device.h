@@ -55,6 +55,7 @@ std::unique_ptr<OutputDevice> makeWasapiDevice(int device);
 std::unique_ptr<OutputDevice> makeWaveOutDevice(int device);
 // The audio endpoint's id of a waveOut device (-1: the one the system prefers now); false
 // when the system does not say.
+constexpr size_t kEndpointIdLength = 512;
 bool waveOutEndpointId(int device, wchar_t* id, size_t size);
 unsigned waveOutDeviceCount();
 // The name of device number `device` (from 1), kept until the next call for the same

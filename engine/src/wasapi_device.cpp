@@ -22,13 +22,12 @@ namespace engine {
 
 namespace {
 
-constexpr unsigned kBlockMillisecondsWasapi = 100;
+constexpr unsigned kWasapiBlockMilliseconds = 100;
 // What the stream holds at most, and how little is left when the writer wakes to refill.
 constexpr unsigned kQueueMilliseconds = 500;
 constexpr unsigned kLowWaterMilliseconds = 200;
 // The stream's own buffer: longer than the queue, which then always fits.
 constexpr REFERENCE_TIME kBufferDuration = 10000LL * 1000;  // 1 s in 100 ns units
-constexpr size_t kEndpointIdLength = 512;
 
 template <typename T>
 void release(T*& pointer) {
@@ -185,7 +184,7 @@ public:
 
     void wake() override { SetEvent(woken_); }
 
-    unsigned blockMilliseconds() const override { return kBlockMillisecondsWasapi; }
+    unsigned blockMilliseconds() const override { return kWasapiBlockMilliseconds; }
 
     bool stalled() override {
         std::lock_guard<std::mutex> lock(mutex_);

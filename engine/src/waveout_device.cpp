@@ -26,7 +26,6 @@ constexpr unsigned kWaveBlockMilliseconds = 100;
 constexpr unsigned kWaveBlocks = 5;
 // Refilled when no more than this many blocks are left to play.
 constexpr unsigned kLowWaterBlocks = 2;
-constexpr size_t kEndpointIdLength = 512;
 
 class WaveOutDevice final : public OutputDevice {
 public:
