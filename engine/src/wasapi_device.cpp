@@ -100,8 +100,8 @@ public:
         (void)com;
         if (!openEndpoint()) return false;
         WAVEFORMATEXTENSIBLE format = pcm16WaveFormat(rate, channels);
-        // The system converts to its mix format (systems that cannot refuse, and the
-        // waveOut device is taken instead).
+        // The system converts to its mix format; one that will not refuses the stream, and
+        // the waveOut device is taken instead.
         const DWORD flags = AUDCLNT_STREAMFLAGS_NOPERSIST | AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM |
                             AUDCLNT_STREAMFLAGS_SRC_DEFAULT_QUALITY;
         UINT64 frequency = 0;
@@ -122,6 +122,7 @@ public:
         if (queueFrames_ > bufferFrames_) queueFrames_ = bufferFrames_;
         started_ = false;
         base_ = written_ = 0;
+        lastPosition_ = 0;
         ResetEvent(woken_);
         stall_.restart(0);
         return true;
