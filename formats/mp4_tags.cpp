@@ -86,8 +86,15 @@ void readMp4Tags(ByteView moov, Mp4Tags& out) {
             ByteView value = dataValue(item.body);
             if (value.u16be(2, track)) out.track = track;
             if (value.u16be(4, total)) out.trackTotal = total;
-        } else if (item.is("----") && isName(findMp4Box(item.body, "name"), "iTunSMPB")) {
-            parseMp4Gapless(dataValue(item.body), out.gapless);
+        } else if (item.is("----")) {
+            const ByteView name = findMp4Box(item.body, "name");
+            if (isName(name, "iTunSMPB")) {
+                parseMp4Gapless(dataValue(item.body), out.gapless);
+            } else {
+                const ByteView key = name.sub(4).sub(0, kMaxTagText);
+                takeLoudnessItem(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()),
+                                 text(dataValue(item.body)), out.loudness);
+            }
         }
     }
 }

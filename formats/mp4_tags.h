@@ -1,12 +1,14 @@
 // The tags of an MP4 file in the iTunes layout (moov/udta/meta/ilst): title, artist,
 // album and track number, and the gapless-playback note some encoders leave there
-// (iTunSMPB: the samples of encoder delay, of padding, and of audio).
+// (iTunSMPB: the samples of encoder delay, of padding, and of audio), and the loudness
+// values of the replaygain_* freeform items.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "formats/byte_view.h"
+#include "formats/loudness_tags.h"
 
 namespace formats {
 
@@ -22,6 +24,7 @@ struct Mp4Tags {
     uint32_t track = 0;                // 0 when none
     uint32_t trackTotal = 0;
     Mp4Gapless gapless;
+    Loudness loudness;
     bool any() const { return !title.empty() || !artist.empty() || !album.empty() || track != 0; }
 };
 
