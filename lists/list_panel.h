@@ -83,6 +83,8 @@ public:
     // The play-order array.
     int buildPlayOrder();
     int rearrangePlayOrder();
+    // Whether the list shown in view plays in random order.
+    bool playsShuffled(HWND view) const;
     void applyPlayModes();
     // The playing state and the order go; the sound, if any, plays on.
     void resetPlaying();

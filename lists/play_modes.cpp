@@ -16,9 +16,11 @@ void trackEnded(void* owner) { static_cast<ListPanel*>(owner)->advanceAtEnd(); }
 
 void trackNearEnd(void* owner) { static_cast<ListPanel*>(owner)->queueSongAtEnd(); }
 
+bool viewShuffled(void* owner, HWND view) { return static_cast<ListPanel*>(owner)->playsShuffled(view); }
+
 }  // namespace
 
-PlayerEvents ListPanel::playerEvents() { return {this, playerStopped, trackEnded, trackNearEnd, {}}; }
+PlayerEvents ListPanel::playerEvents() { return {this, playerStopped, trackEnded, trackNearEnd, viewShuffled, {}}; }
 
 void ListPanel::clearPlayingState() {
     playingList = NoList;

@@ -134,6 +134,11 @@ int ListPanel::rearrangePlayOrder() {
     return 0;
 }
 
+bool ListPanel::playsShuffled(HWND view) const {
+    const int8_t mode = view == playlistView ? settings->PP : view == explorerView ? settings->MP : 0;
+    return (mode & kShuffleBit) != 0;
+}
+
 void ListPanel::applyPlayModes() {
     setBusy(true);
     if (playingList == PlayList && playingIndex != -1) {

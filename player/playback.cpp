@@ -61,6 +61,7 @@ int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindo
         std::snprintf(tags.track, sizeof tags.track, "%u", unsigned(range->number));
     }
 
+    loudness = LoudnessGain();
     int result;
     if (takeQueued(*block, range)) {
         result = 0;
@@ -144,11 +145,16 @@ int Player::openLibraryChannel(FileInfoBlock& block, const TrackRange* range) {
     if (!handle) return kTrackNotStarted;
     BASS_CHANNELINFO info;
     // A track is a range of a stream: a module has no tracks to cut.
-    if (!BASS_ChannelGetInfo(handle, &info) || (range && (kind->engine != kEngineStream || !cutToRange(handle, info, *range))) ||
-        !startChannel(handle, block)) {
+    if (!BASS_ChannelGetInfo(handle, &info) || (range && (kind->engine != kEngineStream || !cutToRange(handle, info, *range)))) {
         kind->release(handle);
         return kTrackNotStarted;
     }
+    const LoudnessGain gain = applyLoudness(handle, block.path, range);
+    if (!startChannel(handle, block)) {
+        kind->release(handle);
+        return kTrackNotStarted;
+    }
+    loudness = gain;
     channel = handle;
     engine = kind->engine;
     channelType = storedChannelType(info.ctype);

@@ -54,6 +54,8 @@ Player::Player()
       queued(),
       playAfter(nullptr),
       setRange(nullptr),
+      setGain(nullptr),
+      loudness(),
       programDir(),
       volume(0) {
     lastPositionMs = 0;

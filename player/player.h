@@ -13,6 +13,7 @@
 #include "components/sinku/file_info_block.h"
 #include "engine/include/bass.h"
 #include "player/format_table.h"
+#include "player/loudness.h"
 #include "player/now_playing.h"
 #include "player/now_playing_panel.h"
 #include "player/tag_library.h"
@@ -52,6 +53,9 @@ struct PlayerEvents {
     // (queueNext) or take back one named before (cancelQueued). Asked on every position
     // update from then on, so that a change of the owner's order is followed.
     void (*nearEnd)(void* owner);
+    // Whether the list of that view plays in random order (loudness mode auto takes the
+    // track's gain then); null: never.
+    bool (*shuffled)(void* owner, HWND view);
     // Every panel event and position, passed on to the views.
     PlayerViews views;
 };
@@ -73,6 +77,7 @@ struct QueuedSong {
     uint8_t engine;
     uint32_t channelType;
     double length;
+    LoudnessGain loudness;
     char path[512];
     uint64_t rangeStart;  // where its track starts in the image; kWholeFile for none
 };
@@ -176,6 +181,9 @@ public:
     QueuedSong queued;
     BASS_CHANNELPLAYAFTER_PROC* playAfter;  // null: the audio library cannot queue
     BASS_CHANNELSETRANGE_PROC* setRange;    // null: the audio library cannot cut streams
+    BASS_CHANNELSETGAIN_PROC* setGain;      // null: the audio library cannot scale a channel
+    // The loaded track's loudness gain; 1.0 when none was applied.
+    LoudnessGain loudness;
     char programDir[260];
     int32_t volume;
 
@@ -192,6 +200,10 @@ private:
     static double lengthOf(uint32_t handle);
     static uint32_t setEndSync(uint32_t handle);
     void findQueueing();
+    // Scales a created channel of the song at path by its loudness gain, the way the
+    // settings ask, before it is heard. A range's song is a track of an image whose own
+    // track values are the whole image's.
+    LoudnessGain applyLoudness(uint32_t handle, const char* path, const TrackRange* range);
     // In the last seconds of a playing track: asks the owner for the next song.
     void offerQueue(double position);
     // The queued song becomes the loaded track when block and range name it; otherwise it goes.

@@ -26,6 +26,9 @@ void Player::findQueueing() {
     setRange = library ? reinterpret_cast<BASS_CHANNELSETRANGE_PROC*>(
                              reinterpret_cast<void*>(GetProcAddress(library, "BASS_ChannelSetRange")))
                        : nullptr;
+    setGain = library ? reinterpret_cast<BASS_CHANNELSETGAIN_PROC*>(
+                            reinterpret_cast<void*>(GetProcAddress(library, "BASS_ChannelSetGain")))
+                      : nullptr;
 }
 
 void Player::offerQueue(double position) {
@@ -54,6 +57,7 @@ bool Player::queueNext(const FileInfoBlock& block, const TrackRange* range) {
     BASS_CHANNELINFO info;
     const bool cut = BASS_ChannelGetInfo(handle, &info) && (!range || cutToRange(handle, info, *range));
     const uint32_t sync = cut ? setEndSync(handle) : 0;
+    if (sync) queued.loudness = applyLoudness(handle, block.path, range);
     // Another rate or channel count: the output is opened anew at the track's end.
     if (!sync || !playAfter(handle, channel)) {
         kind->release(handle);
@@ -94,6 +98,7 @@ bool Player::takeQueued(FileInfoBlock& block, const TrackRange* range) {
     engine = queued.engine;
     channelType = queued.channelType;
     block.length = queued.length;
+    loudness = queued.loudness;
     queued = {};
     return true;
 }

@@ -81,6 +81,9 @@ public:
     int8_t GP;    // 1 plays the next song without a gap
     char OD[32];  // the output device by its name; empty for the system's default
     int8_t CS;    // 1 lists an image cut by a cue sheet beside its tracks, not only as them
+    int8_t RG;    // loudness normalisation: 0 off, 1 track gain, 2 album gain, 3 auto
+    int8_t RA;    // the pre-amp of songs with loudness tags, in dB
+    int8_t RU;    // the gain of songs without them, in dB
 
 private:
     void setDefaults();
