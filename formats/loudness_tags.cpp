@@ -20,26 +20,21 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-enum class Kind { trackGain, trackPeak, albumGain, albumPeak, r128Track, r128Album };
-
 struct Name {
     const char* key;
-    Kind kind;
+    bool (*parse)(std::string_view text, double& out);
+    LoudnessValue Loudness::*slot;
+    bool r128;
 };
 
 constexpr Name kNames[] = {
-    {"REPLAYGAIN_TRACK_GAIN", Kind::trackGain}, {"REPLAYGAIN_TRACK_PEAK", Kind::trackPeak},
-    {"REPLAYGAIN_ALBUM_GAIN", Kind::albumGain}, {"REPLAYGAIN_ALBUM_PEAK", Kind::albumPeak},
-    {"R128_TRACK_GAIN", Kind::r128Track},       {"R128_ALBUM_GAIN", Kind::r128Album},
+    {"REPLAYGAIN_TRACK_GAIN", parseGainText, &Loudness::trackGain, false},
+    {"REPLAYGAIN_TRACK_PEAK", parsePeakText, &Loudness::trackPeak, false},
+    {"REPLAYGAIN_ALBUM_GAIN", parseGainText, &Loudness::albumGain, false},
+    {"REPLAYGAIN_ALBUM_PEAK", parsePeakText, &Loudness::albumPeak, false},
+    {"R128_TRACK_GAIN", parseR128Text, &Loudness::trackGain, true},
+    {"R128_ALBUM_GAIN", parseR128Text, &Loudness::albumGain, true},
 };
-
-void keepFirst(LoudnessValue& slot, bool parsed, double value) {
-    if (parsed && !slot.present) slot = {true, value, false};
-}
-
-void keepR128(LoudnessValue& slot, bool parsed, double value) {
-    if (parsed && !slot.r128) slot = {true, value, true};
-}
 
 // The text as bytes of one byte each: gain texts are ASCII, and anything else only has
 // to stay unlike the names.
@@ -95,15 +90,9 @@ bool parseR128Text(std::string_view text, double& out) {
 bool takeLoudnessItem(std::string_view key, std::string_view text, Loudness& out) {
     for (const Name& name : kNames) {
         if (!equalsIgnoringCase(key, name.key)) continue;
-        double value = 0;
-        switch (name.kind) {
-        case Kind::trackGain: keepFirst(out.trackGain, parseGainText(text, value), value); break;
-        case Kind::albumGain: keepFirst(out.albumGain, parseGainText(text, value), value); break;
-        case Kind::trackPeak: keepFirst(out.trackPeak, parsePeakText(text, value), value); break;
-        case Kind::albumPeak: keepFirst(out.albumPeak, parsePeakText(text, value), value); break;
-        case Kind::r128Track: keepR128(out.trackGain, parseR128Text(text, value), value); break;
-        case Kind::r128Album: keepR128(out.albumGain, parseR128Text(text, value), value); break;
-        }
+        double value;
+        LoudnessValue& slot = out.*name.slot;
+        if (name.parse(text, value) && !(name.r128 ? slot.r128 : slot.present)) slot = {true, value, name.r128};
         return true;
     }
     return false;
