@@ -7,11 +7,7 @@
 #include <cstdint>
 
 #include "formats/loudness_tags.h"
-
-// RG values.
-constexpr int8_t kLoudnessOff = 0, kLoudnessTrack = 1, kLoudnessAlbum = 2, kLoudnessAuto = 3;
-// The range the dialog offers, in whole dB, for RA and RU.
-constexpr int8_t kLoudnessMinDb = -15, kLoudnessMaxDb = 15;
+#include "settings/settings.h"
 
 struct LoudnessSettings {
     int8_t mode;

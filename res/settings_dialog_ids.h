@@ -1,4 +1,4 @@
-// The settings dialog: the host templates of the three window sizes, the six pages of
+// The settings dialog: the host templates of the three window sizes, the seven pages of
 // each size, and the pages' controls. Pages reuse ids (each page is read through its own
 // window), so several names below share a number.
 #pragma once
@@ -25,6 +25,9 @@
 #define IDD_MINIMISED_PAGE_LARGE 187
 #define IDD_KEYBOARD_PAGE_LARGE 190
 #define IDD_MIXI_PAGE_LARGE 193
+#define IDD_LOUDNESS_PAGE_SMALL 194
+#define IDD_LOUDNESS_PAGE_MEDIUM 195
+#define IDD_LOUDNESS_PAGE_LARGE 196
 
 // Host.
 #define IDC_SETTINGS_TABS 1023
@@ -78,3 +81,10 @@
 
 // Mixi page.
 #define IDC_SEND_SONG 1021
+
+// Loudness page: the mode (RG), the pre-amp (RA) and the gain of untagged songs (RU).
+#define IDC_LOUDNESS_MODE 1033
+#define IDC_LOUDNESS_PREAMP 1034
+#define IDC_LOUDNESS_PREAMP_SPIN 1035
+#define IDC_LOUDNESS_UNTAGGED 1036
+#define IDC_LOUDNESS_UNTAGGED_SPIN 1037

@@ -93,6 +93,11 @@ private:
 
 extern Settings* settings;
 
+// RG values.
+constexpr int8_t kLoudnessOff = 0, kLoudnessTrack = 1, kLoudnessAlbum = 2, kLoudnessAuto = 3;
+// The range of RA and RU, in whole dB.
+constexpr int8_t kLoudnessMinDb = -15, kLoudnessMaxDb = 15;
+
 // The form a device name is kept in the settings file, whose values end at ";": cut
 // before the first ";" or line break.
 void storableDeviceName(const char* name, char* out, size_t capacity);

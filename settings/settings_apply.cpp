@@ -104,5 +104,13 @@ void Settings::applySettingsDialog(const SettingsPages& pages, const LiveSetting
 
     if (HWND mixi = pages.page[MixiPage]) MI = isOn(mixi, IDC_SEND_SONG);
 
+    if (HWND loudness = pages.page[LoudnessPage]) {
+        const LRESULT mode = SendDlgItemMessageA(loudness, IDC_LOUDNESS_MODE, CB_GETCURSEL, 0, 0);
+        if (mode >= kLoudnessOff && mode <= kLoudnessAuto) RG = int8_t(mode);
+        // A gain mistyped keeps the one the page was opened with.
+        readLoudnessDb(loudness, IDC_LOUDNESS_PREAMP, RA);
+        readLoudnessDb(loudness, IDC_LOUDNESS_UNTAGGED, RU);
+    }
+
     writeFile();
 }

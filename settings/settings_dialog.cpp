@@ -10,15 +10,15 @@ namespace {
 constexpr SettingsDialogSize sizes[3] = {
     {IDD_SETTINGS_SMALL,
      {IDD_WALLPAPER_PAGE_SMALL, IDD_PLAY_PAGE_SMALL, IDD_WINDOW_PAGE_SMALL, IDD_MINIMISED_PAGE_SMALL,
-      IDD_KEYBOARD_PAGE_SMALL, IDD_MIXI_PAGE_SMALL},
+      IDD_KEYBOARD_PAGE_SMALL, IDD_MIXI_PAGE_SMALL, IDD_LOUDNESS_PAGE_SMALL},
      26},
     {IDD_SETTINGS_MEDIUM,
      {IDD_WALLPAPER_PAGE_MEDIUM, IDD_PLAY_PAGE_MEDIUM, IDD_WINDOW_PAGE_MEDIUM, IDD_MINIMISED_PAGE_MEDIUM,
-      IDD_KEYBOARD_PAGE_MEDIUM, IDD_MIXI_PAGE_MEDIUM},
+      IDD_KEYBOARD_PAGE_MEDIUM, IDD_MIXI_PAGE_MEDIUM, IDD_LOUDNESS_PAGE_MEDIUM},
      40},
     {IDD_SETTINGS_LARGE,
      {IDD_WALLPAPER_PAGE_LARGE, IDD_PLAY_PAGE_LARGE, IDD_WINDOW_PAGE_LARGE, IDD_MINIMISED_PAGE_LARGE,
-      IDD_KEYBOARD_PAGE_LARGE, IDD_MIXI_PAGE_LARGE},
+      IDD_KEYBOARD_PAGE_LARGE, IDD_MIXI_PAGE_LARGE, IDD_LOUDNESS_PAGE_LARGE},
      48},
 };
 
@@ -31,6 +31,7 @@ constexpr PageKind pageKinds[settingsPageCount] = {
     {"壁紙設定", wallpaperPageProc},       {"再生設定", playPageProc},
     {"ウィンドウ設定", windowPageProc},    {"最小化中設定", minimisedPageProc},
     {"キーボード設定", keyboardPageProc},  {"mixi設定", mixiPageProc},
+    {"音量設定", loudnessPageProc},
 };
 
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }
@@ -88,7 +89,7 @@ const SettingsDialogSize& currentDialogSize() {
 
 INT_PTR runSettingsDialog(HWND owner, const SettingsDialogPlace& place) {
     // Start-up does not register the hotkey control's class.
-    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TAB_CLASSES | ICC_HOTKEY_CLASS};
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TAB_CLASSES | ICC_HOTKEY_CLASS | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
     SettingsPages pages = {};
     setOpenDialogPlace(&place);

@@ -1,4 +1,4 @@
-// The six pages of the settings dialog: each loads its controls from the settings record
+// The seven pages of the settings dialog: each loads its controls from the settings record
 // when it is made and shows itself only when it is the selected tab's page. What the
 // user changes stays in the controls until the host's OK reads them.
 #include <windows.h>
@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "res/settings_dialog_ids.h"
 #include "settings/settings.h"
@@ -169,6 +170,35 @@ INT_PTR CALLBACK mixiPageProc(HWND page, UINT message, WPARAM, LPARAM) {
         return finishLoading(page, MixiPage);
     }
     return FALSE;
+}
+
+INT_PTR CALLBACK loudnessPageProc(HWND page, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        // In the order of RG's values.
+        for (const char* mode : {"しない", "トラックゲイン", "アルバムゲイン", "自動（ランダム時はトラック）"})
+            SendDlgItemMessageA(page, IDC_LOUDNESS_MODE, CB_ADDSTRING, 0, LPARAM(mode));
+        const int8_t mode = settings->RG >= kLoudnessOff && settings->RG <= kLoudnessAuto ? settings->RG : kLoudnessOff;
+        SendDlgItemMessageA(page, IDC_LOUDNESS_MODE, CB_SETCURSEL, WPARAM(mode), 0);
+        const int spins[2] = {IDC_LOUDNESS_PREAMP_SPIN, IDC_LOUDNESS_UNTAGGED_SPIN};
+        const int boxes[2] = {IDC_LOUDNESS_PREAMP, IDC_LOUDNESS_UNTAGGED};
+        const int8_t gains[2] = {settings->RA, settings->RU};
+        for (int i = 0; i < 2; ++i) {
+            SendDlgItemMessageA(page, spins[i], UDM_SETBUDDY, WPARAM(GetDlgItem(page, boxes[i])), 0);
+            SendDlgItemMessageA(page, spins[i], UDM_SETRANGE32, WPARAM(kLoudnessMinDb), LPARAM(kLoudnessMaxDb));
+            const int db = gains[i] < kLoudnessMinDb ? kLoudnessMinDb : gains[i] > kLoudnessMaxDb ? kLoudnessMaxDb : gains[i];
+            SendDlgItemMessageA(page, spins[i], UDM_SETPOS32, 0, LPARAM(db));
+        }
+        return finishLoading(page, LoudnessPage);
+    }
+    return FALSE;
+}
+
+bool readLoudnessDb(HWND page, int id, int8_t& db) {
+    BOOL number = FALSE;
+    const int typed = int(GetDlgItemInt(page, id, &number, TRUE));
+    if (!number) return false;
+    db = int8_t(typed < kLoudnessMinDb ? kLoudnessMinDb : typed > kLoudnessMaxDb ? kLoudnessMaxDb : typed);
+    return true;
 }
 
 // The hotkey words of the keyboard page, H1-H7 in order.

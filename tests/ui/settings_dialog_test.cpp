@@ -360,6 +360,51 @@ TEST_F(SettingsDialog, TheWallpaperHotkeysAndFeedAreShownAsStored) {
     }
 }
 
+// The loudness page: its mode and its two gains as stored, within the range it offers;
+// what OK stores from them, a gain typed out of range cut to it, one that is no number
+// left as it was.
+TEST_F(SettingsDialog, TheLoudnessPageShowsAndStoresTheModeAndGains) {
+    struct Case {
+        int8_t mode, preamp, untagged;  // stored
+        int shownMode, shownPreamp, shownUntagged;
+        const char* typedPreamp;
+        const char* typedUntagged;
+        int chosenMode;
+        int8_t savedPreamp, savedUntagged;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 0, "6", "-4", 3, 6, -4},
+        {2, -3, 5, 2, -3, 5, "99", "-100", 1, 15, -15},
+        {9, 40, -40, 0, 15, -15, "x", "", 2, 40, -40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typedPreamp);
+        settings->RG = c.mode;
+        settings->RA = c.preamp;
+        settings->RU = c.untagged;
+        ASSERT_TRUE(withSettingsDialog([&](HWND dialog) {
+            HWND page = showTab(dialog, LoudnessPage);
+            EXPECT_EQ(SendDlgItemMessageA(page, IDC_LOUDNESS_MODE, CB_GETCOUNT, 0, 0), 4);
+            EXPECT_EQ(SendDlgItemMessageA(page, IDC_LOUDNESS_MODE, CB_GETCURSEL, 0, 0), c.shownMode);
+            EXPECT_EQ(textIn(page, IDC_LOUDNESS_PREAMP), std::to_string(c.shownPreamp));
+            EXPECT_EQ(textIn(page, IDC_LOUDNESS_UNTAGGED), std::to_string(c.shownUntagged));
+            // The arrows step the box's value and stop at the range's end.
+            SendDlgItemMessageA(page, IDC_LOUDNESS_PREAMP_SPIN, UDM_SETPOS32, 0, 16);
+            EXPECT_EQ(textIn(page, IDC_LOUDNESS_PREAMP), "15");
+            SendDlgItemMessageA(page, IDC_LOUDNESS_MODE, CB_SETCURSEL, WPARAM(c.chosenMode), 0);
+            SetDlgItemTextA(page, IDC_LOUDNESS_PREAMP, c.typedPreamp);
+            SetDlgItemTextA(page, IDC_LOUDNESS_UNTAGGED, c.typedUntagged);
+            pressOk(dialog);
+        }));
+        const std::unique_ptr<Settings> saved = savedSettings();
+        for (const Settings* now : {settings, saved.get()}) {
+            EXPECT_EQ(now->RG, c.chosenMode);
+            EXPECT_EQ(now->RA, c.savedPreamp);
+            EXPECT_EQ(now->RU, c.savedUntagged);
+        }
+    }
+}
+
 // A device chosen before that is not there now (unplugged) stays chosen through an OK that
 // does not touch it; the first row is the system's default.
 TEST_F(SettingsDialog, TheOutputDeviceIsChosenOnThePlayPage) {

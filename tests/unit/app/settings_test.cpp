@@ -149,10 +149,17 @@ TEST(Settings, AddedTagsReadAsTheirDefaultsWhenAbsentAndAsWrittenOtherwise) {
     Settings old(folder.path().c_str());
     EXPECT_EQ(old.GP, 1);
     EXPECT_EQ(old.CS, 0);
-    folder.write("quorelplayer.ini", pair("MP", "1") + pair("GP", "0") + pair("CS", "1"));
+    EXPECT_EQ(old.RG, 0) << "loudness normalisation is off unless chosen";
+    EXPECT_EQ(old.RA, 0);
+    EXPECT_EQ(old.RU, 0);
+    folder.write("quorelplayer.ini", pair("MP", "1") + pair("GP", "0") + pair("CS", "1") + pair("RG", "3") +
+                                         pair("RA", "-4") + pair("RU", "7"));
     Settings added(folder.path().c_str());
     EXPECT_EQ(added.GP, 0);
     EXPECT_EQ(added.CS, 1);
+    EXPECT_EQ(added.RG, 3);
+    EXPECT_EQ(added.RA, -4);
+    EXPECT_EQ(added.RU, 7);
     EXPECT_EQ(added.MP, 1);
 }
 
@@ -274,6 +281,23 @@ TEST_F(SettingsSave, TheOutputDeviceFollowsTheFortyTagsAndComesBack) {
     Settings again(folder.path().c_str());
     EXPECT_STREQ(again.OD, "スピーカー (USB)");
     EXPECT_EQ(std::string(again.WP), std::string(259, 'w'));
+}
+
+TEST_F(SettingsSave, LoudnessSettingsFollowTheFortyOnlyWhenSet) {
+    TempFolder defaults;
+    ASSERT_TRUE(Settings(defaults.path().c_str()).saveSettings(listedIn("")));
+    const std::string forty = defaults.read("quorelplayer.ini");
+    {
+        Settings s(folder.path().c_str());
+        s.RG = 3;
+        s.RU = -6;
+        ASSERT_TRUE(s.saveSettings(listedIn("")));
+    }
+    EXPECT_EQ(folder.read("quorelplayer.ini"), forty + pair("RG", "3") + pair("RU", "-6"));
+    Settings again(folder.path().c_str());
+    EXPECT_EQ(again.RG, 3);
+    EXPECT_EQ(again.RA, 0);
+    EXPECT_EQ(again.RU, -6);
 }
 
 TEST(Settings, BuildFontsPickTheHeightOfTheWindowSize) {
