@@ -25,6 +25,8 @@ constexpr char kPanelClass[] = "MUSIC_PLAYER_PLAY";
 constexpr int kPanelControlId = 3;
 constexpr UINT_PTR kPositionTimer = 1;
 constexpr UINT_PTR kSpriteTimer = 2;
+constexpr UINT_PTR kLoudnessHintTimer = 3;
+constexpr UINT kLoudnessHintMs = 4000;
 constexpr UINT kTickMs = 250;
 constexpr char kPlaceholder[] = "－－－－－";
 
@@ -40,6 +42,13 @@ void setPlayingStatus(Screen& screen, const char* displayName, bool outputLost) 
     std::snprintf(text, sizeof text, outputLost ? "♪（出力デバイスなし）%s を再生中..." : "♪%s を再生中...",
                   displayName ? displayName : "");
     screen.setStatusText(text, 64);
+}
+
+// The status text with the gain the song plays at, what the gain came from after it.
+void formatLoudnessHint(const char* status, const LoudnessGain& gain, char (&out)[260]) {
+    const char* source = !gain.tagged ? "タグなし" : gain.albumGain ? "アルバムゲイン" : "トラックゲイン";
+    std::snprintf(out, sizeof out, "%s　音量調整 %+.1f dB（%s%s）", status, gain.db, source,
+                  gain.capped ? "・ピークまで" : "");
 }
 
 // The seek bar keeps to a 16-bit range (and to as many ticks as that gives): a longer
@@ -89,6 +98,8 @@ void CALLBACK panelTimerProc(HWND window, UINT, UINT_PTR id, DWORD) {
         stepSprite();
     } else if (id == kPositionTimer && !seeking) {
         if (Player* owner = ownerOf(window)) owner->updatePosition();
+    } else if (id == kLoudnessHintTimer) {
+        if (NowPlayingPanel* panel = panelOf(window)) panel->endLoudnessHint();
     }
 }
 
@@ -128,6 +139,7 @@ void NowPlayingPanel::release() {
     if (window) {
         KillTimer(window, kSpriteTimer);
         KillTimer(window, kPositionTimer);
+        KillTimer(window, kLoudnessHintTimer);
         // A message the library posted late finds no panel to act for.
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
     }
@@ -178,6 +190,8 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
     int playControl = 0;
     const char* stripText = nullptr;
 
+    // A hint that says the song plays goes when it no longer does.
+    if (event != PanelEvent::Resumed) endLoudnessHint();
     switch (event) {
     case PanelEvent::Stopped: {
         n.state = 0;
@@ -251,12 +265,29 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
         char time[64];
         std::snprintf(time, sizeof time, "00:00/%02d:%02d", seconds / 60, seconds % 60);
         screen.setTimeText(time);
+        showLoudnessHint();
         break;
     }
     }
     tellViews(true, event, playControl, stripText);
     InvalidateRect(screen.window, nullptr, TRUE);
     InvalidateRect(window, nullptr, TRUE);
+}
+
+void NowPlayingPanel::showLoudnessHint() {
+    const LoudnessGain& gain = owner_->loudness;
+    if (!gain.applied || !screen_) return;
+    formatLoudnessHint(screen_->statusText, gain, loudnessHint_);
+    screen_->showHint(loudnessHint_);
+    SetTimer(window, kLoudnessHintTimer, kLoudnessHintMs, panelTimerProc);
+}
+
+void NowPlayingPanel::endLoudnessHint() {
+    if (!loudnessHint_[0]) return;
+    KillTimer(window, kLoudnessHintTimer);
+    // Another hint shown since (a list's, a long reading's progress) stays.
+    if (screen_ && screen_->hintActive && std::strcmp(screen_->hintText, loudnessHint_) == 0) screen_->endHint();
+    loudnessHint_[0] = '\0';
 }
 
 void NowPlayingPanel::showOutputLost(bool lost, const char* displayName) {

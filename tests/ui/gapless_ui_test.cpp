@@ -12,37 +12,15 @@
 #include "engine/include/bass.h"
 #include "player/player.h"
 #include "settings/settings.h"
+#include "tests/ui/played_songs.h"
 #include "tests/ui/ui_app.h"
 
 namespace {
-
-struct Songs {
-    explicit Songs(int count, double seconds = 1.0) {
-        for (int i = 0; i < count; ++i) makeWave(temp.file(name(i).c_str()), seconds);
-    }
-    static std::string name(int i) { return std::to_string(i) + ".wav"; }
-    TempFolder temp;
-};
-
-void start(const std::string& name) {
-    const int row = rowNamed(name);
-    ASSERT_GE(row, 0) << name;
-    doubleClickRow(listPanel->explorerView, row);
-    ASSERT_EQ(std::string(listPanel->playingName), name);
-}
 
 bool queuedIs(const std::string& name) {
     const std::string path = player->queued.path;
     return player->queued.channel != 0 && path.size() > name.size() &&
            path.compare(path.size() - name.size() - 1, std::string::npos, "\\" + name) == 0;
-}
-
-// Waits for the next change of song (or the end), and says where the new song was heard.
-bool nextTrackStarts(int32_t* heardMs = nullptr) {
-    const uint32_t sync = player->endSync;
-    const bool changed = pumpUntil([sync] { return player->endSync != sync || player->nowPlaying.state == 0; });
-    if (heardMs) *heardMs = player->positionMs();
-    return changed;
 }
 
 class Gapless : public ::testing::Test {

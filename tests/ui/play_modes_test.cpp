@@ -13,35 +13,14 @@
 #include "player/player.h"
 #include "player/random.h"
 #include "settings/settings.h"
+#include "tests/ui/played_songs.h"
 #include "tests/ui/ui_app.h"
 
 namespace {
 
-// Songs 0.wav ... (count - 1).wav of the given length in one folder, listed.
-struct Songs {
-    explicit Songs(int count, double seconds = 1.0) {
-        for (int i = 0; i < count; ++i) makeWave(temp.file(name(i).c_str()), seconds);
-    }
-    static std::string name(int i) { return std::to_string(i) + ".wav"; }
-    TempFolder temp;
-};
-
-void start(const std::string& name) {
-    const int row = rowNamed(name);
-    ASSERT_GE(row, 0) << name;
-    doubleClickRow(listPanel->explorerView, row);
-    ASSERT_EQ(std::string(listPanel->playingName), name);
-}
-
 bool playing(const std::string& name) {
     return player->nowPlaying.state == 1 && listPanel->playingName == name &&
            listPanel->playingIndex == rowNamed(name);
-}
-
-// Waits for the song that plays now to end and the next one (if any) to start.
-bool nextTrackStarts() {
-    const uint32_t sync = player->endSync;
-    return pumpUntil([sync] { return player->endSync != sync || player->nowPlaying.state == 0; });
 }
 
 std::vector<int> orderRows() {
