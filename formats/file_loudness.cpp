@@ -30,6 +30,14 @@ void readTrailingApeLoudness(ByteSource& file, Loudness& out) {
     if (readApeTag(file, end, ape)) readApeLoudness(ape, out);
 }
 
+// The comments of a stream whose reader takes them when asked: FLAC, Ogg Vorbis, Ogg
+// FLAC, Opus.
+template <class Info, bool (*read)(ByteSource&, Info&, bool)>
+void readCommentLoudness(ByteSource& file, Loudness& out) {
+    Info info;
+    if (read(file, info, true) && info.hasComments) readVorbisLoudness(info.comments, out);
+}
+
 }  // namespace
 
 Loudness readFileLoudness(ByteSource& file) {
@@ -54,26 +62,10 @@ Loudness readFileLoudness(ByteSource& file) {
         if (readAiff(file, aiff)) readChunkLoudness(file, aiff.id3Chunk, out);
         break;
     }
-    case ContentKind::flac: {
-        FlacInfo flac;
-        if (readFlac(file, flac, true) && flac.hasComments) readVorbisLoudness(flac.comments, out);
-        break;
-    }
-    case ContentKind::ogg: {
-        OggVorbisInfo ogg;
-        if (readOggVorbis(file, ogg, true) && ogg.hasComments) readVorbisLoudness(ogg.comments, out);
-        break;
-    }
-    case ContentKind::oggFlac: {
-        OggFlacInfo flac;
-        if (readOggFlac(file, flac, true) && flac.hasComments) readVorbisLoudness(flac.comments, out);
-        break;
-    }
-    case ContentKind::opus: {
-        OggOpusInfo opus;
-        if (readOggOpus(file, opus, true) && opus.hasComments) readVorbisLoudness(opus.comments, out);
-        break;
-    }
+    case ContentKind::flac: readCommentLoudness<FlacInfo, readFlac>(file, out); break;
+    case ContentKind::ogg: readCommentLoudness<OggVorbisInfo, readOggVorbis>(file, out); break;
+    case ContentKind::oggFlac: readCommentLoudness<OggFlacInfo, readOggFlac>(file, out); break;
+    case ContentKind::opus: readCommentLoudness<OggOpusInfo, readOggOpus>(file, out); break;
     case ContentKind::mp4: {
         Mp4Tags tags;
         if (readMp4MovieTags(file, tags)) out = tags.loudness;
