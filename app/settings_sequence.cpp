@@ -11,6 +11,7 @@
 #include "miniwin/mini_window.h"
 #include "mixi/mixi_bridge.h"
 #include "player/output_devices.h"
+#include "player/player.h"
 #include "player/sprite.h"
 #include "settings/settings.h"
 #include "settings/settings_dialog.h"
@@ -81,6 +82,7 @@ void applyChanges(HWND mainWnd) {
         }
     }
     if (listPanel) listPanel->applyPlayModes();
+    if (player) player->applyLoudnessSettings();
     if (s.outputDeviceChanged) {
         s.outputDeviceChanged = 0;
         useOutputDevice(s.OD);

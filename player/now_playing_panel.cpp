@@ -275,6 +275,7 @@ void NowPlayingPanel::updatePanel(PanelEvent event, const char* displayName, con
 }
 
 void NowPlayingPanel::showLoudnessHint() {
+    endLoudnessHint();
     const LoudnessGain& gain = owner_->loudness;
     if (!gain.applied || !screen_) return;
     formatLoudnessHint(screen_->statusText, gain, loudnessHint_);

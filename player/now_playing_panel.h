@@ -38,8 +38,9 @@ public:
     void showOutputLost(bool lost, const char* displayName);
     // New play modes of the lists, shown at once.
     void showPlayModes(int8_t explorerMode, int8_t playlistMode);
-    // The hint that told the loaded song's loudness gain goes (a few seconds after the
-    // song started, or when it stops).
+    // A song that plays at a loudness gain says so for a few seconds in the hint, the
+    // status text still at its start; the hint goes then, or when the song stops.
+    void showLoudnessHint();
     void endLoudnessHint();
     void paint(HWND window);
 
@@ -58,9 +59,6 @@ private:
     void startPositionTimer();
     void stopPositionTimer();
     void tellViews(bool hasEvent, PanelEvent event, int playControl, const char* stripText);
-    // A song that plays at a loudness gain says so for a few seconds in the hint, the
-    // status text still at its start.
-    void showLoudnessHint();
 
     Player* owner_ = nullptr;
     bool outputLost_ = false;

@@ -81,6 +81,10 @@ int Player::play(const char* displayName, FileInfoBlock* block, HWND notifyWindo
         showStopped();
         return kTrackNotStarted;
     }
+    const bool libraryFile = usesLibrary(engine) && channelType != kTypeCdAudio;
+    formats::cp932CopyCut(trackPath, sizeof trackPath, libraryFile ? block->path : "",
+                          libraryFile ? strnlen(block->path, sizeof block->path) : 0);
+    trackIsImageRange = range != nullptr;
     setVolume(volume);
     panel.updatePanel(PanelEvent::Started, displayName, block, ::typeNameFor(formats, channelType));
     return 0;
@@ -149,7 +153,7 @@ int Player::openLibraryChannel(FileInfoBlock& block, const TrackRange* range) {
         kind->release(handle);
         return kTrackNotStarted;
     }
-    const LoudnessGain gain = applyLoudness(handle, block.path, range);
+    const LoudnessGain gain = applyLoudness(handle, block.path, range != nullptr);
     if (!startChannel(handle, block)) {
         kind->release(handle);
         return kTrackNotStarted;
@@ -185,6 +189,7 @@ void Player::showStopped() {
     seeking = false;
     mciDevice = 0;
     channelType = 0;
+    trackPath[0] = '\0';
     lastPositionMs = 0;
     panel.updatePanel(PanelEvent::Stopped);
 }

@@ -56,6 +56,8 @@ Player::Player()
       setRange(nullptr),
       setGain(nullptr),
       loudness(),
+      trackPath(),
+      trackIsImageRange(false),
       programDir(),
       volume(0) {
     lastPositionMs = 0;

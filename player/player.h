@@ -142,6 +142,9 @@ public:
     // Whether the song of path (and range) was named last (queued or found unable to follow).
     bool isQueued(const char* path, const TrackRange* range = nullptr) const;
     void cancelQueued();
+    // New loudness settings (or a new play mode, which auto follows): the loaded track and
+    // the queued song take their gains afresh, and the hint tells the loaded track's.
+    void applyLoudnessSettings();
     void onSequencerNotify(WPARAM code, LPARAM device);
     bool isPaused() const { return nowPlaying.state == 2; }
 
@@ -184,6 +187,9 @@ public:
     BASS_CHANNELSETGAIN_PROC* setGain;      // null: the audio library cannot scale a channel
     // The loaded track's loudness gain; 1.0 when none was applied.
     LoudnessGain loudness;
+    // The loaded library track's file, for new loudness settings; empty for none.
+    char trackPath[512];
+    bool trackIsImageRange;
     char programDir[260];
     int32_t volume;
 
@@ -200,10 +206,10 @@ private:
     static double lengthOf(uint32_t handle);
     static uint32_t setEndSync(uint32_t handle);
     void findQueueing();
-    // Scales a created channel of the song at path by its loudness gain, the way the
-    // settings ask, before it is heard. A range's song is a track of an image whose own
-    // track values are the whole image's.
-    LoudnessGain applyLoudness(uint32_t handle, const char* path, const TrackRange* range);
+    // Scales a channel of the song at path by its loudness gain, the way the settings ask
+    // (1.0 when they ask for none). An image's track takes the image's values as its
+    // album's: what the image calls its track is the whole image.
+    LoudnessGain applyLoudness(uint32_t handle, const char* path, bool imageTrack);
     // In the last seconds of a playing track: asks the owner for the next song.
     void offerQueue(double position);
     // The queued song becomes the loaded track when block and range name it; otherwise it goes.

@@ -57,7 +57,7 @@ bool Player::queueNext(const FileInfoBlock& block, const TrackRange* range) {
     BASS_CHANNELINFO info;
     const bool cut = BASS_ChannelGetInfo(handle, &info) && (!range || cutToRange(handle, info, *range));
     const uint32_t sync = cut ? setEndSync(handle) : 0;
-    if (sync) queued.loudness = applyLoudness(handle, block.path, range);
+    if (sync) queued.loudness = applyLoudness(handle, block.path, range != nullptr);
     // Another rate or channel count: the output is opened anew at the track's end.
     if (!sync || !playAfter(handle, channel)) {
         kind->release(handle);

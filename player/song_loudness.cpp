@@ -8,15 +8,15 @@
 #include "player/player.h"
 #include "settings/settings.h"
 
-LoudnessGain Player::applyLoudness(uint32_t handle, const char* path, const TrackRange* range) {
+LoudnessGain Player::applyLoudness(uint32_t handle, const char* path, bool imageTrack) {
+    if (!setGain) return LoudnessGain();
     const LoudnessSettings chosen = {settings ? settings->RG : kLoudnessOff, settings ? settings->RA : int8_t(0),
                                      settings ? settings->RU : int8_t(0)};
-    if (!setGain || chosen.mode == kLoudnessOff) return LoudnessGain();
     formats::Loudness tags;
-    if (std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll))
-        tags = formats::readFileLoudness(*file);
-    if (range) {
-        // What the image calls its track is the whole image: the album of its tracks.
+    std::unique_ptr<platform::FileReader> file =
+        chosen.mode != kLoudnessOff ? platform::FileReader::open(path, platform::kShareAll) : nullptr;
+    if (file) tags = formats::readFileLoudness(*file);
+    if (imageTrack) {
         if (!tags.albumGain.present) {
             tags.albumGain = tags.trackGain;
             tags.albumPeak = tags.trackPeak;
@@ -24,7 +24,12 @@ LoudnessGain Player::applyLoudness(uint32_t handle, const char* path, const Trac
         tags.trackGain = tags.trackPeak = formats::LoudnessValue();
     }
     const bool shuffled = events.shuffled && events.shuffled(events.owner, notifyWindow);
-    LoudnessGain gain = chooseLoudnessGain(tags, chosen, shuffled);
-    if (!setGain(handle, float(gain.factor))) return LoudnessGain();
-    return gain;
+    const LoudnessGain gain = chooseLoudnessGain(tags, chosen, shuffled);
+    return setGain(handle, float(gain.factor)) ? gain : LoudnessGain();
+}
+
+void Player::applyLoudnessSettings() {
+    if (trackPath[0]) loudness = applyLoudness(channel, trackPath, trackIsImageRange);
+    if (queued.channel) queued.loudness = applyLoudness(queued.channel, queued.path, queued.rangeStart != kWholeFile);
+    if (nowPlaying.state == 1) panel.showLoudnessHint();
 }

@@ -16,7 +16,10 @@
 #include "settings/settings.h"
 #include "tests/support/test_paths.h"
 #include "tests/ui/played_songs.h"
+#include "res/settings_dialog_ids.h"
+#include "settings/settings_dialog.h"
 #include "tests/ui/render_support.h"
+#include "tests/ui/settings_dialog_driver.h"
 #include "tests/ui/ui_app.h"
 
 namespace {
@@ -83,6 +86,30 @@ TEST_F(LoudnessUi, TheQueuedSongIsHeardAtItsGainAndTheHintFollows) {
         CreateDirectoryA(folderName, nullptr);
         EXPECT_TRUE(Snapshot(mainWindow->mainWnd, true).save(std::string(folderName) + "\\main_window_loudness.bmp"));
     }
+}
+
+// A mode chosen on the dialog's page is heard at once: the playing song and the one
+// queued behind it take their gains afresh at OK.
+TEST_F(LoudnessUi, TheDialogsOkRescalesThePlayingAndTheQueuedSong) {
+    settings->MP = 1;
+    start("tagged.wav");
+    EXPECT_FALSE(player->loudness.applied);
+    ASSERT_TRUE(pumpUntil([] { return player->queued.channel != 0; }));
+    ASSERT_TRUE(withSettingsDialog([](HWND dialog) {
+        HWND page = showTab(dialog, LoudnessPage);
+        SendDlgItemMessageA(page, IDC_LOUDNESS_MODE, CB_SETCURSEL, kLoudnessAlbum, 0);
+        SetDlgItemTextA(page, IDC_LOUDNESS_UNTAGGED, "-7");
+        pressOk(dialog);
+    }));
+    EXPECT_NEAR(player->loudness.db, -3, 1e-6);
+    EXPECT_NEAR(player->queued.loudness.db, -7, 1e-6);
+    EXPECT_EQ(hintShown(), "♪tagged.wav を再生中...　音量調整 -3.0 dB（アルバムゲイン）");
+    ASSERT_TRUE(withSettingsDialog([](HWND dialog) {
+        SendDlgItemMessageA(showTab(dialog, LoudnessPage), IDC_LOUDNESS_MODE, CB_SETCURSEL, kLoudnessOff, 0);
+        pressOk(dialog);
+    }));
+    EXPECT_FALSE(player->loudness.applied);
+    EXPECT_EQ(hintShown(), "");
 }
 
 TEST_F(LoudnessUi, AFewSecondsOnTheStatusTextIsShownAlone) {

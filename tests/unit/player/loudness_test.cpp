@@ -108,6 +108,22 @@ TEST_F(PlayerLoudness, AFullScaleSongWithSixDbMoreNeverClips) {
     EXPECT_DOUBLE_EQ(h->p().loudness.factor, 1.0);
 }
 
+TEST_F(PlayerLoudness, NewSettingsRescaleTheSongThatPlays) {
+    play("loud_level.wav");
+    EXPECT_EQ(heardNow(), kLevel);
+    settings->RG = kLoudnessTrack;
+    h->p().applyLoudnessSettings();
+    EXPECT_NEAR(h->p().loudness.db, -6, 1e-6);
+    // What the device was given before is heard out first.
+    const int16_t expected = scaled(kLevel, factorOf(-6));
+    for (int i = 0; i < 100 && heardNow() != expected; ++i) {}
+    EXPECT_EQ(heardNow(), expected);
+    settings->RG = kLoudnessOff;
+    h->p().applyLoudnessSettings();
+    for (int i = 0; i < 100 && heardNow() != kLevel; ++i) {}
+    EXPECT_EQ(heardNow(), kLevel);
+}
+
 TEST_F(PlayerLoudness, TheQueuedSongIsHeardAtItsOwnGain) {
     settings->RG = kLoudnessTrack;
     settings->RU = -5;
