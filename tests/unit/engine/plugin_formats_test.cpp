@@ -1,8 +1,9 @@
 // The Opus, MP4 and WavPack plug-ins, loaded from the shipped folder: what they announce,
 // their files decoded as the reference decoders decode them (gapless: no encoder delay or
-// padding in the samples or the length), exact seeks, each taking only its own files, and
-// damaged files handled.
+// padding in the samples or the length), exact seeks, each taking only its own files,
+// damaged files handled, and an Opus header's output gain applied.
 
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -234,4 +235,23 @@ TEST_F(EnginePluginFormats, DamagedFilesEndWhereTheirDataEndsAndHoldTheirLength)
     EXPECT_EQ(samples.size() * 2, length);
     EXPECT_EQ(compareSamples(samples, std::vector<int16_t>(expected.begin(), expected.begin() + samples.size()), 1), "");
     BASS_StreamFree(stream);
+}
+
+// The output gain of an Opus header is part of the stream (what the encoder wrote is
+// only heard right with it): the decoder applies it, whatever the player's loudness
+// settings are. The same file with -6 dB in its header decodes at half the level.
+TEST_F(EnginePluginFormats, AnOpusHeadersOutputGainIsAlwaysApplied) {
+    load("bassopus");
+    auto rmsOf = [](const char* name) {
+        const DWORD stream = BASS_StreamCreateFile(FALSE, fixture(name).c_str(), 0, 0, BASS_STREAM_DECODE);
+        EXPECT_NE(stream, 0u) << name;
+        const std::vector<int16_t> samples = decodeAll(stream);
+        BASS_StreamFree(stream);
+        double sum = 0;
+        for (int16_t s : samples) sum += double(s) * s;
+        return samples.empty() ? 0.0 : std::sqrt(sum / double(samples.size()));
+    };
+    const double plain = rmsOf("loud.opus"), gained = rmsOf("loud_output_gain.opus");
+    ASSERT_GT(plain, 1000);
+    EXPECT_NEAR(gained / plain, std::pow(10.0, -6.0 / 20), 0.005);
 }
