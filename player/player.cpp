@@ -75,7 +75,7 @@ int Player::startUp(HINSTANCE instance, const PlayerPlace& place) {
     }
     findMixerVolume();
     if (!startAudioLibrary(panel.window, place.outputDevice ? place.outputDevice : "")) return kPlayerFailed;
-    findQueueing();
+    findLaterCalls();
     loadPlugins();
     if (!tagLibrary.load(programDir)) return kPlayerFailed;
 

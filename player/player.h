@@ -205,7 +205,7 @@ private:
     bool startChannel(uint32_t handle, FileInfoBlock& block);
     static double lengthOf(uint32_t handle);
     static uint32_t setEndSync(uint32_t handle);
-    void findQueueing();
+    void findLaterCalls();
     // Scales a channel of the song at path by its loudness gain, the way the settings ask
     // (1.0 when they ask for none). An image's track takes the image's values as its
     // album's: what the image calls its track is the whole image.

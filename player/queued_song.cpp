@@ -16,9 +16,10 @@ constexpr double kQueueAheadSeconds = 2.0;
 
 }  // namespace
 
-void Player::findQueueing() {
-    // Looked up by name: with an audio library that lacks the call, songs change as they
-    // always did.
+void Player::findLaterCalls() {
+    // Calls added to the audio library later, looked up by name: with a library that lacks
+    // one, songs change as they always did, images are offered whole, or songs play at
+    // their own level.
     HMODULE library = GetModuleHandleA("bass.dll");
     playAfter = library ? reinterpret_cast<BASS_CHANNELPLAYAFTER_PROC*>(
                               reinterpret_cast<void*>(GetProcAddress(library, "BASS_ChannelPlayAfter")))

@@ -402,11 +402,29 @@ PY
 
 # -------------------------------------------------------------------------- playback
 
+# ReplayGain tags on MP3 files, as a tagger writes them (ID3v2 TXXX): -6.5 dB, peak 0.9.
+replaygain_tags() {
+  /usr/bin/python3 - "$@" <<'PY'
+import sys
+from mutagen import id3
+for path in sys.argv[1:]:
+    try:
+        tags = id3.ID3(path)
+    except id3.ID3NoHeaderError:
+        tags = id3.ID3()
+    for desc, text in (("replaygain_track_gain", "-6.50 dB"), ("replaygain_track_peak", "0.900000"),
+                       ("replaygain_album_gain", "-6.00 dB"), ("replaygain_album_peak", "0.950000")):
+        tags.add(id3.TXXX(encoding=3, desc=desc, text=[text]))
+    tags.save(path)
+PY
+}
+
 # playback: in the player's real windows on the silent device, the time from the seek
 # bar's release to the new place being heard (a ten-minute VBR MP3 and Ogg Vorbis file,
 # sought all over), and from a song's last frame to the next song's first (four-minute
 # VBR MP3 songs in repeat mode, each let go at its last second), without and with gapless
-# playback.
+# playback, and both again with loudness normalisation in track mode (the songs carry
+# ReplayGain tags, read as each song is opened).
 section_playback() {
   echo "== playback: seeking and changing tracks on the silent device"
   build_targets playback_bench quorelplayer sinku bass basscd bassflac mp3infp
@@ -419,6 +437,7 @@ section_playback() {
     rm "$songs/song.wav"
   fi
   for name in song2 song3; do [ -s "$songs/$name.mp3" ] || cp "$songs/song1.mp3" "$songs/$name.mp3"; done
+  replaygain_tags "$songs"/song[123].mp3
   start_wine
   local dist out
   dist=$(winpath "$build/dist")
@@ -432,14 +451,18 @@ section_playback() {
   goal "seek in an Ogg Vorbis file, release to heard (median)" "$(figure seek:engine_q5.ogg)" ms below 5
   goal "track change, end to the next song heard (median)" "$(figure track-change)" ms below 30
   goal "track change with gapless playback (median)" "$(figure track-change:gapless)" ms below 1
+  goal "track change with loudness normalisation (median)" "$(figure track-change:loudness)" ms below 30
+  goal "track change, gapless with loudness normalisation (median)" "$(figure track-change:gapless+loudness)" ms below 1
 }
 
 # --------------------------------------------------------------------------- playing
 
 # playing: the shipped program playing a ten-minute MP3 on the silent device for 60 s,
 # started with the song alone on its command line (a playlist of that one song) and with
-# a playlist of it and 10,000 songs on disk: its CPU time over those 60 s (and the Wine
-# server's, which works for it), and its private bytes (the commit charge) at their end.
+# a playlist of it and 10,000 songs on disk, and alone again with loudness normalisation
+# on (the song's ReplayGain tags scale it in the mix): its CPU time over those 60 s (and
+# the Wine server's, which works for it), and its private bytes (the commit charge) at
+# their end.
 # Wine tells one process nothing of another's CPU time: it is read from the system.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # The process of a Windows program, by the command line Wine gives it (the program's
@@ -465,17 +488,23 @@ section_playing() {
   local kind program song out hz
   hz=$(getconf CLK_TCK)
   out=$(mktemp)
-  for kind in one full; do
+  for kind in one full loud; do
     program="$media/playing_$kind"
     rm -rf "$program"
     cp -r "$build/dist" "$program"
     cp "$media/engine_cbr.mp3" "$program/song.mp3"
     song=$(winpath "$program/song.mp3")
-    local arguments=("$song") rows=1
+    local arguments=("$song") rows=1 label
     if [ $kind = full ]; then
       playlist_text "$song" >"$program/list.m3u"
       arguments=("$(winpath "$program/list.m3u")")
       rows=$((playlist_count + 1))
+    fi
+    label="playlist of $rows"
+    if [ $kind = loud ]; then
+      replaygain_tags "$program/song.mp3"
+      printf '[RG]\r\n1;\r\n' >"$program/quorelplayer.ini"
+      label="loudness on, 1 song"
     fi
     # Emptied here: the background job's own redirection may come after the first look.
     : >"$out"
@@ -494,7 +523,7 @@ section_playing() {
     local line
     line=$(tr -d '\r' <"$out" | grep '^play_seconds=') || true
     if [ -z "$player" ] || [ -z "$line" ]; then
-      echo "playing: the song did not play for 60 s (playlist of $rows; the driver said: $(tr -d '\r' <"$out" | tr '\n' ' '))"
+      echo "playing: the song did not play for 60 s ($label; the driver said: $(tr -d '\r' <"$out" | tr '\n' ' '))"
       continue
     fi
     local wall cpu server private peak
@@ -502,11 +531,11 @@ section_playing() {
     cpu=$(calc "($t1 - $t0) / $hz")
     server=$(calc "($s1 - $s0) / $hz")
     read -r _ private peak < <(sed 's/[a-z_]*=//g' <<<"$line")
-    printf 'playing: playlist of %5d  CPU %.2f s in %.1f s (%.3f %% of one core; Wine server %.3f %%)  private %.1f MiB (peak %.1f MiB)\n' \
-      $rows "$cpu" "$wall" "$(calc "$cpu * 100 / $wall")" "$(calc "$server * 100 / $wall")" \
+    printf 'playing: %s  CPU %.2f s in %.1f s (%.3f %% of one core; Wine server %.3f %%)  private %.1f MiB (peak %.1f MiB)\n' \
+      "$label" "$cpu" "$wall" "$(calc "$cpu * 100 / $wall")" "$(calc "$server * 100 / $wall")" \
       "$(calc "$private / 1048576")" "$(calc "$peak / 1048576")"
-    goal "playing, playlist of $rows: CPU" "$(calc "$cpu * 100 / $wall")" "%core" below 0.3
-    goal "playing, playlist of $rows: private memory" "$(calc "$private / 1048576")" MiB below 15
+    goal "playing, $label: CPU" "$(calc "$cpu * 100 / $wall")" "%core" below 0.3
+    goal "playing, $label: private memory" "$(calc "$private / 1048576")" MiB below 15
   done
   rm -f "$out"
 }

@@ -4,13 +4,16 @@ first row and played in order by the shipped player into a sound server's null s
 recorded from its monitor, as a user's desktop would play it. Lossless
 formats come out sample for sample as the uncut signal across each boundary; lossy ones
 as the reference decoder's gapless output of the same files, without a gap or doubled
-or lost samples; with the setting off, the old pause between songs. (Only the boundaries
-are compared: on a busy machine the sound server may drop a moment elsewhere.)"""
+or lost samples; with the setting off, the old pause between songs; with loudness
+normalisation in track mode, the middle song tagged with a track gain is heard scaled by
+exactly that gain, still without a gap. (Only the boundaries are compared: on a busy
+machine the sound server may drop a moment elsewhere.)"""
 
 import array
 import math
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -131,15 +134,16 @@ class GaplessJourney(unittest.TestCase):
             parts.append(path)
         return parts, reference
 
-    def record(self, parts, gapless):
-        """What the player plays of the parts, once through."""
+    def record(self, parts, gapless, settings=b""):
+        """What the player plays of the parts, once through; settings are more of the
+        settings file's tags."""
         names = [os.path.basename(p) for p in parts]
         # Repeat through the playlist, at full volume.
         program = Program(self, playlist=names, sound=True, PP="1", VL="255")
         for part in parts:
             shutil.copy(part, program.media)
         with open(program.ini, "ab") as f:
-            f.write(b"[GP]\r\n%d;\r\n" % (1 if gapless else 0))
+            f.write(b"[GP]\r\n%d;\r\n" % (1 if gapless else 0) + settings)
         program.start()
         recording = os.path.join(self.work, "recording.raw")
         with open(recording, "wb") as out:
@@ -194,6 +198,29 @@ class GaplessJourney(unittest.TestCase):
         for difference, quiet in self.boundaries(self.record(parts, False), self.whole, 0):
             self.assertIsNotNone(difference)
             self.assertGreater(quiet, 20)
+
+    def test_a_track_gain_scales_its_song_exactly_and_the_joins_stay_whole(self):
+        parts, _ = self.make_parts("wav")
+        subprocess.run(["/usr/bin/python3", "-c", """
+import sys
+from mutagen import id3
+from mutagen.wave import WAVE
+f = WAVE(sys.argv[1])
+f.add_tags()
+f.tags.add(id3.TXXX(encoding=3, desc="REPLAYGAIN_TRACK_GAIN", text=["-6.02 dB"]))
+f.tags.add(id3.TXXX(encoding=3, desc="REPLAYGAIN_TRACK_PEAK", text=["0.400000"]))
+f.save()
+""", parts[1]], check=True)
+        # The mix scales by the gain as a 32-bit float in 16.16 steps, rounding.
+        factor = struct.unpack("f", struct.pack("f", 10 ** (-6.02 / 20)))[0]
+        step = int(factor * 65536 + 0.5)
+        reference = array.array("h", self.whole)
+        for i in range(CUTS[1] * 2, CUTS[2] * 2):
+            reference[i] = (reference[i] * step + 0x8000) >> 16
+        samples = self.record(parts, True, b"[RG]\r\n1;\r\n")
+        for difference, _ in self.boundaries(samples, reference, 0):
+            self.assertIsNone(difference)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -4,7 +4,9 @@
 //   playback_bench SEEK_FILE... -- SONG_FILE...
 // Each SEEK_FILE is played and seeked to places all over it; the SONG_FILEs are copied
 // into one folder and played through the explorer list in repeat mode, each seeked to
-// its last second so that the changes come quickly.
+// its last second so that the changes come quickly, without and with gapless playback,
+// and both again with loudness normalisation (track gain: the songs' tags are read and
+// their streams scaled).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -129,7 +131,7 @@ Times seekFigures(const std::string& path) {
 // last frame (reckoned from the last position seen before, by the clock), and the next
 // one is heard from the moment its position began to move from 0. With gapless playback
 // the next song was queued before the end.
-Times trackChangeFigures(const std::vector<std::string>& songs, bool gapless) {
+Times trackChangeFigures(const std::vector<std::string>& songs, bool gapless, bool loudness) {
     Times t;
     TempFolder folder;
     for (const std::string& song : songs) CopyFileA(song.c_str(), folder.file(fileName(song).c_str()).c_str(), FALSE);
@@ -137,6 +139,7 @@ Times trackChangeFigures(const std::vector<std::string>& songs, bool gapless) {
     if (app.result() != 0 || songs.empty() || rowNamed(fileName(songs[0])) < 0) return t;
     settings->MP = 1;
     settings->GP = gapless ? 1 : 0;
+    settings->RG = loudness ? kLoudnessTrack : kLoudnessOff;
     doubleClickRow(listPanel->explorerView, rowNamed(fileName(songs[0])));
     for (int i = 0; i < kChanges && player->nowPlaying.state == 1; ++i) {
         const uint32_t old = player->channel;
@@ -182,10 +185,18 @@ int main(int argc, char** argv) {
         report(("seek:" + fileName(file)).c_str(), what.c_str(), t);
     }
     if (!songs.empty()) {
-        Times today = trackChangeFigures(songs, false);
-        report("track-change", "end of a song to the next one heard", today);
-        Times gapless = trackChangeFigures(songs, true);
-        report("track-change:gapless", "the same with gapless playback", gapless);
+        struct Variant {
+            const char* key;
+            const char* what;
+            bool gapless, loudness;
+        };
+        for (const Variant& v : {Variant{"track-change", "end of a song to the next one heard", false, false},
+                                 Variant{"track-change:gapless", "the same with gapless playback", true, false},
+                                 Variant{"track-change:loudness", "the same with loudness normalisation", false, true},
+                                 Variant{"track-change:gapless+loudness", "with both", true, true}}) {
+            Times t = trackChangeFigures(songs, v.gapless, v.loudness);
+            report(v.key, v.what, t);
+        }
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "cd/cd_drive.h"
 #include "player_harness.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -114,7 +115,10 @@ TEST_F(CdDrives, PlaysATrackUnderTheCdLock) {
     block.cdTrack = 3;
     block.length = 2;
     watchedLock = p.cdLock;
+    settings->RG = kLoudnessAlbum;
+    settings->RU = -9;
     ASSERT_EQ(p.play("Track04", &block, mainWindow->mainWnd), 0);
+    EXPECT_FALSE(p.loudness.applied) << "a disc plays as it was mastered, whatever the loudness settings";
     EXPECT_GT(readsHeld, 0) << "the disc was read to open the track";
     EXPECT_EQ(readsFree, 0) << "every read of the disc came under the lock";
     EXPECT_EQ(p.engine, Player::kEngineStream);
