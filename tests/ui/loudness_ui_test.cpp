@@ -94,7 +94,10 @@ TEST_F(LoudnessUi, TheDialogsOkRescalesThePlayingAndTheQueuedSong) {
     settings->MP = 1;
     start("tagged.wav");
     EXPECT_FALSE(player->loudness.applied);
-    ASSERT_TRUE(pumpUntil([] { return player->queued.channel != 0; }));
+    // Queued now, as it would be in the song's last seconds, so that the song plays on
+    // through the dialog.
+    listPanel->queueSongAtEnd();
+    ASSERT_NE(player->queued.channel, 0u);
     ASSERT_TRUE(withSettingsDialog([](HWND dialog) {
         HWND page = showTab(dialog, LoudnessPage);
         SendDlgItemMessageA(page, IDC_LOUDNESS_MODE, CB_SETCURSEL, kLoudnessAlbum, 0);

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int16_t kLevel = 8000;
-constexpr uint64_t kSongFrames = 2 * 44100;
+constexpr uint64_t kSongFrames = 6 * 44100;  // the level files' length
 
 // The sample the mix makes of one at a factor: the library scales in 16.16 steps.
 int16_t scaled(int16_t sample, double factor) {
