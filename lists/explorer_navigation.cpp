@@ -112,7 +112,7 @@ void ListPanel::showEntryHint(HWND view, const ListEntry& entry, const char* not
     if (!screen) return;
     char hint[260];
     formatCut(hint, "File：%s%s", entry.name[0] ? entry.shownName() : entry.dir, note);
-    screen->showHint(hint);
+    entryHint = screen->showHint(hint);
     SetTimer(view, kHintTimer, 1000, hintTimerProc);
 }
 

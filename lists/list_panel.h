@@ -171,6 +171,7 @@ public:
     static void emptyList(HWND view);
 
     Screen* screen = nullptr;
+    uint32_t entryHint = 0;  // the number of the "File：" hint shown last
     HWND explorerView = nullptr;
     HWND playlistView = nullptr;
     HFONT listFont = nullptr;

@@ -98,5 +98,6 @@ LRESULT CALLBACK playListProc(HWND view, UINT message, WPARAM wParam, LPARAM lPa
 
 void CALLBACK hintTimerProc(HWND view, UINT, UINT_PTR, DWORD) {
     KillTimer(view, kHintTimer);
-    if (listPanel && listPanel->screen) listPanel->screen->endHint();
+    // Only its own: a song started since may have a hint of its own there.
+    if (listPanel && listPanel->screen) listPanel->screen->endHint(listPanel->entryHint);
 }

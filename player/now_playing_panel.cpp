@@ -278,17 +278,17 @@ void NowPlayingPanel::showLoudnessHint() {
     endLoudnessHint();
     const LoudnessGain& gain = owner_->loudness;
     if (!gain.applied || !screen_) return;
-    formatLoudnessHint(screen_->statusText, gain, loudnessHint_);
-    screen_->showHint(loudnessHint_);
+    char hint[260];
+    formatLoudnessHint(screen_->statusText, gain, hint);
+    loudnessHint_ = screen_->showHint(hint);
     SetTimer(window, kLoudnessHintTimer, kLoudnessHintMs, panelTimerProc);
 }
 
 void NowPlayingPanel::endLoudnessHint() {
-    if (!loudnessHint_[0]) return;
+    if (!loudnessHint_) return;
     KillTimer(window, kLoudnessHintTimer);
-    // Another hint shown since (a list's, a long reading's progress) stays.
-    if (screen_ && screen_->hintActive && std::strcmp(screen_->hintText, loudnessHint_) == 0) screen_->endHint();
-    loudnessHint_[0] = '\0';
+    if (screen_) screen_->endHint(loudnessHint_);
+    loudnessHint_ = 0;
 }
 
 void NowPlayingPanel::showOutputLost(bool lost, const char* displayName) {

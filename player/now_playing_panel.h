@@ -64,5 +64,5 @@ private:
     bool outputLost_ = false;
     Screen* screen_ = nullptr;
     HWND seekBar_ = nullptr;
-    char loudnessHint_[260] = {};  // the hint shown for the loaded song; empty when none
+    uint32_t loudnessHint_ = 0;  // the number of the hint shown for the loaded song; 0: none
 };

@@ -36,16 +36,21 @@ void Screen::setStatusText(const char* text, size_t limit) {
 
 void Screen::setTimeText(const char* text) { formats::cp932CopyCut(timeText, sizeof timeText, text, std::strlen(text)); }
 
-void Screen::showHint(const char* text) {
+uint32_t Screen::showHint(const char* text) {
     std::memset(hintText, 0, sizeof hintText);
     formats::cp932CopyCut(hintText, sizeof hintText, text, std::strlen(text));
     hintActive = 1;
     invalidateTopBand();
+    return ++hintShown;
 }
 
 void Screen::endHint() {
     hintActive = 0;
     invalidateTopBand();
+}
+
+void Screen::endHint(uint32_t shown) {
+    if (hintActive && shown == hintShown) endHint();
 }
 
 void Screen::invalidateTopBand() {

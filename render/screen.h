@@ -65,9 +65,12 @@ public:
     // buffer's size when 0). They show at the next paint.
     void setStatusText(const char* text, size_t limit = 0);
     void setTimeText(const char* text);
-    // The hint replaces the status text until it ends; both repaint the top band.
-    void showHint(const char* text);
+    // The hint replaces the status text until it ends; both repaint the top band. Each
+    // hint shown has a number, so that whoever showed one can end that one only: a hint
+    // shown since by someone else stays.
+    uint32_t showHint(const char* text);
     void endHint();
+    void endHint(uint32_t shown);
 
     HWND window = nullptr;
     int32_t clientWidth = 0, clientHeight = 0;
@@ -76,6 +79,7 @@ public:
     char timeText[64] = {};
     uint8_t hintActive = 0;
     char hintText[260] = {};
+    uint32_t hintShown = 0;  // the number of the hint shown last
     HDC wallpaperDc = nullptr;
     HBITMAP wallpaperBitmap = nullptr;
     HGDIOBJ wallpaperDcOldBitmap = nullptr;

@@ -5,6 +5,7 @@
 // scaled exactly is the Player's own test.)
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -113,6 +114,25 @@ TEST_F(LoudnessUi, TheDialogsOkRescalesThePlayingAndTheQueuedSong) {
     }));
     EXPECT_FALSE(player->loudness.applied);
     EXPECT_EQ(hintShown(), "");
+}
+
+// The row clicked shows its name in the hint for a second; the song it starts shows its
+// gain there, which that second's end leaves standing.
+TEST_F(LoudnessUi, TheClickedRowsHintEndsWithoutTakingTheGainsHint) {
+    settings->RG = kLoudnessAlbum;
+    ListView_SetItemState(listPanel->explorerView, rowNamed("long.wav"), LVIS_SELECTED, LVIS_SELECTED);
+    listPanel->showExplorerHint();
+    EXPECT_EQ(hintShown(), "File：long.wav");
+    start("long.wav");
+    const std::string gain = "♪long.wav を再生中...　音量調整 +0.0 dB（タグなし）";
+    EXPECT_EQ(hintShown(), gain);
+    const DWORD started = GetTickCount();
+    pumpUntil([started] { return GetTickCount() - started > 1500; });
+    EXPECT_EQ(hintShown(), gain);
+    // The gain's hint ending leaves one shown since.
+    listPanel->showExplorerHint();
+    player->panel.endLoudnessHint();
+    EXPECT_EQ(hintShown(), "File：long.wav");
 }
 
 TEST_F(LoudnessUi, AFewSecondsOnTheStatusTextIsShownAlone) {
