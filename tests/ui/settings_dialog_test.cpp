@@ -383,6 +383,13 @@ TEST_F(SettingsDialog, TheLoudnessPageShowsAndStoresTheModeAndGains) {
         settings->RA = c.preamp;
         settings->RU = c.untagged;
         ASSERT_TRUE(withSettingsDialog([&](HWND dialog) {
+            char tabText[32] = {};
+            TCITEMA tab = {};
+            tab.mask = TCIF_TEXT;
+            tab.pszText = tabText;
+            tab.cchTextMax = sizeof tabText;
+            SendDlgItemMessageA(dialog, IDC_SETTINGS_TABS, TCM_GETITEMA, LoudnessPage, LPARAM(&tab));
+            EXPECT_STREQ(tabText, "音量設定");
             HWND page = showTab(dialog, LoudnessPage);
             EXPECT_EQ(SendDlgItemMessageA(page, IDC_LOUDNESS_MODE, CB_GETCOUNT, 0, 0), 4);
             EXPECT_EQ(SendDlgItemMessageA(page, IDC_LOUDNESS_MODE, CB_GETCURSEL, 0, 0), c.shownMode);
