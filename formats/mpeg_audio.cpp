@@ -88,6 +88,14 @@ bool confirmed(SourceWindow& window, uint64_t offset, const MpegFrameHeader& hea
     return true;
 }
 
+// A whole frame of the same stream starts where the frame at offset ends.
+bool followedByFrame(SourceWindow& window, uint64_t offset, const MpegFrameHeader& header, uint64_t end) {
+    const uint64_t next = offset + header.frameLength;
+    MpegFrameHeader h;
+    return next < end && end - next >= 4 && headerAt(window, next, h) && sameMpegStream(h, header) &&
+           h.frameLength <= end - next;
+}
+
 // The first confirmed frame in [from, min(end, from + limit)); with like, only a frame of
 // the same stream.
 bool scan(SourceWindow& window, uint64_t from, uint64_t end, uint64_t limit,
@@ -249,7 +257,17 @@ MpegSampleCount countMpegSamples(ByteSource& source, uint64_t begin, uint64_t en
             pos += h.frameLength;
             continue;
         }
-        if (!scan(window, pos + 1, end, kResync, nullptr, pos, h)) break;
+        // Past a frame that is cut or damaged, a frame counts only with another after it:
+        // the bytes of a file's cut last frame hold what reads as a short frame of another
+        // rate often enough, and would lengthen the stream by samples nobody decodes.
+        const uint64_t stop = std::min(end, pos + 1 + kResync);
+        uint64_t from = pos + 1;
+        bool found = false;
+        while (!found && from < stop && scan(window, from, end, stop - from, nullptr, pos, h)) {
+            found = followedByFrame(window, pos, h, end);
+            from = pos + 1;
+        }
+        if (!found) break;
     }
     return count;
 }

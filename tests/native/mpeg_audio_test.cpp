@@ -150,6 +150,21 @@ TEST(MpegAudio, SamplesOfJoinedStreamsCountedAtOneRate) {
     EXPECT_DOUBLE_EQ(count.atRate, 10 * 1152 + 10 * 576 * 2);
 }
 
+TEST(MpegAudio, WhatReadsAsAFrameInTheCutLastFrameIsNotCounted) {
+    Bytes file = mpeg_test::frames(k128, 10);
+    // The cut frame's bytes hold the header of an MPEG-2.5 frame (8 kb/s, 11.025 kHz:
+    // 52 bytes, 576 samples) that ends where the file does.
+    Bytes cut = mpeg_test::frame(k128);
+    const Bytes fake = mpeg_test::frame(Frame{0, 3, 1, 0, 3});
+    cut.resize(20);
+    append(cut, fake);
+    append(file, cut);
+    MemorySource source(formats::ByteView(file.data(), file.size()));
+    formats::MpegSampleCount count = formats::countMpegSamples(source, 0, file.size(), 44100);
+    EXPECT_EQ(count.native, 10u * 1152);
+    EXPECT_DOUBLE_EQ(count.atRate, 10 * 1152);
+}
+
 TEST(MpegAudio, InfoHeaderIsConstantBitRate) {
     Bytes file = mpeg_test::frame(k128);
     std::memcpy(&file[36], "Info", 4);
