@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/cp932.h"
+#include "formats/utf8.h"
 
 namespace formats {
 
@@ -102,23 +103,28 @@ bool m3uEntryPath(const char* folder, const char* text, char (&out)[m3uPathCapac
 void appendM3uHeader(std::string& out) { out += "#EXTM3U\r\n"; }
 
 void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const char* name, const char* title) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%d", int(seconds));
     const size_t dirLength = std::strlen(dir);
     // A drive root already ends with its backslash.
     const bool separated = dirLength > 0 && cp932FindLast(dir, dirLength, '\\') == ptrdiff_t(dirLength - 1);
+    std::string path(dir, dirLength);
+    if (!separated) path += '\\';
+    path += name;
+    appendM3uEntryLines(out, seconds, title ? title : name, path);
+}
+
+void appendM3uEntryLines(std::string& out, int32_t seconds, const std::string& title, const std::string& path) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", int(seconds));
     out += "#EXTINF:";
     out += number;
     out += ',';
-    out += title ? title : name;
+    out += title;
     out += "\r\n";
-    out.append(dir, dirLength);
-    if (!separated) out += '\\';
-    out += name;
+    out += path;
     out += "\r\n";
 }
 
-void appendM3uTrack(std::string& out, const M3uTrack& track) {
+void appendM3uTrack(std::string& out, const M3uTrack& track, M3uEncoding encoding) {
     char head[80];
     if (track.end == UINT64_MAX) {
         std::snprintf(head, sizeof head, "%s%u,%llu,,", kTrackTag, unsigned(track.number),
@@ -134,9 +140,11 @@ void appendM3uTrack(std::string& out, const M3uTrack& track) {
         return text;
     };
     const std::string line = head + field(track.title) + '\t' + field(track.performer);
-    char piece[m3uPieceLimit - 1];  // room for the LF
-    cp932CopyCut(piece, sizeof piece, line.data(), line.size());
-    out += piece;
+    // The line and its LF inside one piece.
+    constexpr size_t kRoom = m3uPieceLimit - 2;
+    const size_t length = encoding == M3uEncoding::Utf8 ? utf8CutLength(line.data(), line.size(), kRoom)
+                                                        : cp932CutLength(line.data(), line.size(), kRoom);
+    out.append(line, 0, length);
     out += "\r\n";
 }
 

@@ -22,10 +22,7 @@ void toProgramText(const formats::CueSheet& sheet, const std::string& text, char
         formats::cp932CopyCut(out, capacity, text.data(), text.size());
         return;
     }
-    wchar_t wide[512];
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide, 511);
-    wide[n > 0 ? n : 0] = L'\0';
-    toCodePage(wide, out, capacity);
+    closestTextOfUtf8(text.data(), text.size(), out, capacity);
 }
 
 // Its name after the last folder separator, either kind: sheets are written on many systems.
