@@ -1,4 +1,4 @@
-// The settings dialog: the host templates of the three window sizes, the six pages of
+// The settings dialog: the host templates of the three window sizes, the pages of
 // each size, and the pages' controls. Pages reuse ids (each page is read through its own
 // window), so several names below share a number.
 #pragma once
@@ -13,18 +13,21 @@
 #define IDD_MINIMISED_PAGE_SMALL 178
 #define IDD_KEYBOARD_PAGE_SMALL 188
 #define IDD_MIXI_PAGE_SMALL 191
+#define IDD_LISTS_PAGE_SMALL 194
 #define IDD_WALLPAPER_PAGE_MEDIUM 180
 #define IDD_PLAY_PAGE_MEDIUM 181
 #define IDD_WINDOW_PAGE_MEDIUM 182
 #define IDD_MINIMISED_PAGE_MEDIUM 183
 #define IDD_KEYBOARD_PAGE_MEDIUM 189
 #define IDD_MIXI_PAGE_MEDIUM 192
+#define IDD_LISTS_PAGE_MEDIUM 195
 #define IDD_WALLPAPER_PAGE_LARGE 184
 #define IDD_PLAY_PAGE_LARGE 185
 #define IDD_WINDOW_PAGE_LARGE 186
 #define IDD_MINIMISED_PAGE_LARGE 187
 #define IDD_KEYBOARD_PAGE_LARGE 190
 #define IDD_MIXI_PAGE_LARGE 193
+#define IDD_LISTS_PAGE_LARGE 196
 
 // Host.
 #define IDC_SETTINGS_TABS 1023
@@ -78,3 +81,9 @@
 
 // Mixi page.
 #define IDC_SEND_SONG 1021
+
+// Lists page.
+#define IDC_RESUME_SONG 1040
+#define IDC_RESUME_PLAYING 1041
+#define IDC_RESUME_PAUSED 1042
+#define IDC_SHOW_IMAGES 1043

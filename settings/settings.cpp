@@ -75,18 +75,22 @@ static_assert(sizeof(LONG) == sizeof(int32_t), "lfWeight is bound as a 32-bit fi
 
 // The tags added after the forty: a file without them reads as their defaults.
 struct LaterSettingsTable {
-    SettingField fields[3];
+    SettingField fields[5];
     explicit LaterSettingsTable(Settings& s)
         : fields{{"GP", SettingKind::Int8, &s.GP, 0},
                  {"OD", SettingKind::Text, s.OD, sizeof s.OD},
-                 {"CS", SettingKind::Int8, &s.CS, 0}} {}
+                 {"CS", SettingKind::Int8, &s.CS, 0},
+                 {"RS", SettingKind::Int8, &s.RS, 0},
+                 {"RP", SettingKind::Int8, &s.RP, 0}} {}
     // Each is written only when it is not at its default, so that a file of defaults is
     // the forty alone, as it always was.
     bool atDefault(size_t i, const Settings& s) const {
         switch (i) {
         case 0: return s.GP == 1;
         case 1: return s.OD[0] == '\0';
-        default: return s.CS == 0;
+        case 2: return s.CS == 0;
+        case 3: return s.RS == 0;
+        default: return s.RP == 0;
         }
     }
 };

@@ -57,6 +57,7 @@ public:
     uint8_t statusOutlineChanged;
     uint8_t statusFontChanged;
     uint8_t outputDeviceChanged;
+    uint8_t imageListingChanged;
 
     // Persistent part, in record order.
     char WP[260];
@@ -81,6 +82,8 @@ public:
     int8_t GP;    // 1 plays the next song without a gap
     char OD[32];  // the output device by its name; empty for the system's default
     int8_t CS;    // 1 lists an image cut by a cue sheet beside its tracks, not only as them
+    int8_t RS;    // 1 starts with the song that was playing at exit, where it was
+    int8_t RP;    // 1 starts that song paused
 
 private:
     void setDefaults();

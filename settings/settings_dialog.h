@@ -1,4 +1,4 @@
-// The settings dialog: a modal host with a tab control and six pages, each page a
+// The settings dialog: a modal host with a tab control and its pages, each page a
 // modeless child dialog laid over the tab's display area. The pages load themselves from
 // the settings record; the host's OK reads them all back (Settings::applySettingsDialog)
 // and writes the file. The dialog comes in three sizes, chosen by the window size the
@@ -21,6 +21,7 @@ enum SettingsPageIndex : int {
     MinimisedPage,
     KeyboardPage,
     MixiPage,
+    ListsPage,
     settingsPageCount
 };
 
@@ -73,6 +74,7 @@ INT_PTR CALLBACK windowPageProc(HWND page, UINT message, WPARAM wParam, LPARAM l
 INT_PTR CALLBACK minimisedPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK keyboardPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK mixiPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK listsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The hotkey words of the keyboard page's controls, H1-H7 in order.
 void readHotkeys(HWND keyboardPage, uint16_t (&words)[7]);

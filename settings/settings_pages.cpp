@@ -1,4 +1,4 @@
-// The six pages of the settings dialog: each loads its controls from the settings record
+// The pages of the settings dialog: each loads its controls from the settings record
 // when it is made and shows itself only when it is the selected tab's page. What the
 // user changes stays in the controls until the host's OK reads them.
 #include <windows.h>
@@ -50,6 +50,12 @@ void listOutputDevices(HWND page) {
     }
     if (settings->OD[0] && chosen == 0) chosen = SendMessageA(list, CB_ADDSTRING, 0, LPARAM(settings->OD));
     SendMessageA(list, CB_SETCURSEL, WPARAM(chosen), 0);
+}
+
+// Paused or playing only means something when the song is resumed.
+void enableResumeStart(HWND page, bool on) {
+    EnableWindow(GetDlgItem(page, IDC_RESUME_PLAYING), on);
+    EnableWindow(GetDlgItem(page, IDC_RESUME_PAUSED), on);
 }
 
 constexpr int hotkeyControls[7] = {IDC_HOTKEY_EXPLORER, IDC_HOTKEY_PLAYLIST, IDC_HOTKEY_NEXT,    IDC_HOTKEY_PREVIOUS,
@@ -167,6 +173,22 @@ INT_PTR CALLBACK mixiPageProc(HWND page, UINT message, WPARAM, LPARAM) {
         // Without the plug-in the setting is kept as it is but cannot be changed.
         if (!openDialogPlace().pluginReady) EnableWindow(GetDlgItem(page, IDC_SEND_SONG), FALSE);
         return finishLoading(page, MixiPage);
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK listsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        check(page, IDC_RESUME_SONG, settings->RS == 1);
+        CheckRadioButton(page, IDC_RESUME_PLAYING, IDC_RESUME_PAUSED,
+                         settings->RP == 1 ? IDC_RESUME_PAUSED : IDC_RESUME_PLAYING);
+        if (settings->RS != 1) enableResumeStart(page, false);
+        check(page, IDC_SHOW_IMAGES, settings->CS == 1);
+        return finishLoading(page, ListsPage);
+    }
+    if (message == WM_COMMAND && clicked(wParam, IDC_RESUME_SONG)) {
+        enableResumeStart(page, IsDlgButtonChecked(page, IDC_RESUME_SONG) == BST_CHECKED);
+        return TRUE;
     }
     return FALSE;
 }

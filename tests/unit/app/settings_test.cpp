@@ -149,11 +149,21 @@ TEST(Settings, AddedTagsReadAsTheirDefaultsWhenAbsentAndAsWrittenOtherwise) {
     Settings old(folder.path().c_str());
     EXPECT_EQ(old.GP, 1);
     EXPECT_EQ(old.CS, 0);
-    folder.write("quorelplayer.ini", pair("MP", "1") + pair("GP", "0") + pair("CS", "1"));
+    EXPECT_EQ(old.RS, 0);
+    EXPECT_EQ(old.RP, 0);
+    const std::string later = pair("GP", "0") + pair("CS", "1") + pair("RS", "1") + pair("RP", "1");
+    folder.write("quorelplayer.ini", pair("MP", "1") + later);
     Settings added(folder.path().c_str());
     EXPECT_EQ(added.GP, 0);
     EXPECT_EQ(added.CS, 1);
+    EXPECT_EQ(added.RS, 1);
+    EXPECT_EQ(added.RP, 1);
     EXPECT_EQ(added.MP, 1);
+    // Written after the forty, in their order.
+    ASSERT_TRUE(added.saveSettings());
+    const std::string written = folder.read("quorelplayer.ini");
+    ASSERT_GE(written.size(), later.size());
+    EXPECT_EQ(written.substr(written.size() - later.size()), later);
 }
 
 TEST_F(SettingsSave, AFailedSaveLeavesTheOldFileWhole) {
