@@ -273,8 +273,7 @@ void Player::seekTo(double seconds, HWND notifyWindow) {
     } else if (channelType == kTypeMidi) {
         sequencer->seek(mciDevice, uint32_t(seconds * 1000), notifyWindow ? notifyWindow : this->notifyWindow);
     }
-    // The bar stands at the new place: the update steps it on from there.
-    panel.positionShown = int32_t(seconds);
+    panel.movedTo(seconds);
     updatePosition();
 }
 

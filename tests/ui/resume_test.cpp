@@ -3,6 +3,7 @@
 // that do not: the setting off, the song gone, a start that never got the song playing.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <string>
@@ -89,6 +90,8 @@ TEST_F(Resume, ThePlaylistRowGoesOnWhereItWasPlayingOrPausedAsSet) {
         EXPECT_EQ(listPanel->playingIndex, 1);
         EXPECT_EQ(player->nowPlaying.state, c.state);
         EXPECT_NEAR(player->positionMs(), 12000, 1500);
+        const int step = int(SendMessageA(mainWindow->seekBar, TBM_GETPOS, 0, 0));
+        EXPECT_NEAR(step * player->panel.secondsPerStep, 12, 2) << "the bar stands there too";
         EXPECT_FALSE(pointOf(again.settingsFolder.read("resume.txt")).startNoted) << "the note is cleared";
     }
 }
