@@ -279,6 +279,9 @@ private:
     // The tracks of a dropped cue sheet (name as the path spells it), from the images
     // beside it.
     void addSheetTracks(const char* path, const char* name);
+    // The tracks of a dropped image that a sheet cuts, as the explorer list shows them,
+    // as rows; false, and no row, when no sheet cuts it.
+    bool addImageTracks(const char* path, const FoundItem& found, int32_t format, double seconds);
     // The playable files under folder go to the end of the queue.
     void collectFolderFiles(const char* folder, int depth);
     // Adds queued files until the queue is done or budgetMs have passed.
