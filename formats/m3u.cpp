@@ -28,6 +28,16 @@ bool readNumber(const char*& at, uint64_t& out) {
     return at != start;
 }
 
+void appendExtinf(std::string& out, int32_t seconds, std::string_view title) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", int(seconds));
+    out += "#EXTINF:";
+    out += number;
+    out += ',';
+    out += title;
+    out += "\r\n";
+}
+
 }  // namespace
 
 M3uReader::M3uReader(ByteSource& source) : source_(source) {}
@@ -103,23 +113,17 @@ bool m3uEntryPath(const char* folder, const char* text, char (&out)[m3uPathCapac
 void appendM3uHeader(std::string& out) { out += "#EXTM3U\r\n"; }
 
 void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const char* name, const char* title) {
+    appendExtinf(out, seconds, title ? title : name);
     const size_t dirLength = std::strlen(dir);
+    out.append(dir, dirLength);
     // A drive root already ends with its backslash.
-    const bool separated = dirLength > 0 && cp932FindLast(dir, dirLength, '\\') == ptrdiff_t(dirLength - 1);
-    std::string path(dir, dirLength);
-    if (!separated) path += '\\';
-    path += name;
-    appendM3uEntryLines(out, seconds, title ? title : name, path);
+    if (dirLength == 0 || cp932FindLast(dir, dirLength, '\\') != ptrdiff_t(dirLength - 1)) out += '\\';
+    out += name;
+    out += "\r\n";
 }
 
-void appendM3uEntryLines(std::string& out, int32_t seconds, const std::string& title, const std::string& path) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%d", int(seconds));
-    out += "#EXTINF:";
-    out += number;
-    out += ',';
-    out += title;
-    out += "\r\n";
+void appendM3uEntryLines(std::string& out, int32_t seconds, std::string_view title, std::string_view path) {
+    appendExtinf(out, seconds, title);
     out += path;
     out += "\r\n";
 }

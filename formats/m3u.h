@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/byte_source.h"
@@ -74,7 +75,7 @@ void appendM3uHeader(std::string& out);
 void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const char* name,
                     const char* title = nullptr);
 // The entry's two lines naming the file by title and by path, both as given.
-void appendM3uEntryLines(std::string& out, int32_t seconds, const std::string& title, const std::string& path);
+void appendM3uEntryLines(std::string& out, int32_t seconds, std::string_view title, std::string_view path);
 // The track line for the entry that follows, cut to one piece on a character boundary
 // of the list's text.
 void appendM3uTrack(std::string& out, const M3uTrack& track, M3uEncoding encoding = M3uEncoding::Cp932);

@@ -6,6 +6,7 @@
 #include <commdlg.h>
 
 #include <cwchar>
+#include <map>
 #include <string>
 
 #include "formats/cp932.h"
@@ -101,19 +102,49 @@ bool utf8EntryPath(const std::wstring& folder, const char* text, char (&out)[for
     return true;
 }
 
+// The long form of rows' paths, asked of the system once per folder and once per file
+// the row names by a short name: each ask walks the path's folders, which under Wine
+// took a writing of 10,000 rows from 20 ms to 8.7 s.
+class LongPaths {
+public:
+    std::wstring of(const ListEntry& entry) {
+        std::wstring path = longPath(folders_, entry.dir);
+        if (!path.empty() && path.back() != L'\\') path += L'\\';
+        // A row shows the name it opens by when the code page holds the name.
+        if (entry.type == ListEntry::AudioFile && std::strcmp(entry.shownName(), entry.name) == 0) {
+            wchar_t name[MAX_PATH];
+            return toWide(entry.name, name, MAX_PATH) ? path + name : path;
+        }
+        char full[MAX_PATH];
+        if (!joinPath(full, sizeof full, entry.dir, entry.name)) return path;
+        const std::wstring named = longPath(files_, full);
+        const size_t slash = named.rfind(L'\\');
+        return path + (slash == std::wstring::npos ? named : named.substr(slash + 1));
+    }
+
+private:
+    static const std::wstring& longPath(std::map<std::string, std::wstring>& known, const char* path) {
+        auto found = known.find(path);
+        if (found != known.end()) return found->second;
+        wchar_t wide[MAX_PATH], longForm[MAX_PATH];
+        std::wstring& result = known[path];
+        if (!toWide(path, wide, MAX_PATH)) return result;
+        const DWORD n = GetLongPathNameW(wide, longForm, MAX_PATH);
+        result = n > 0 && n < MAX_PATH ? longForm : wide;
+        return result;
+    }
+    std::map<std::string, std::wstring> folders_, files_;
+};
+
 // An entry in UTF-8 by the long names of its path, which are the names on any machine;
 // a file is named by its own, anything else (an image's track) by the name the row shows.
-void appendUtf8Entry(std::string& text, const ListEntry& entry) {
-    char path[MAX_PATH];
-    if (!joinPath(path, sizeof path, entry.dir, entry.name)) return;
-    wchar_t wide[MAX_PATH], longPath[MAX_PATH];
-    if (!toWide(path, wide, MAX_PATH)) return;
-    const DWORD n = GetLongPathNameW(wide, longPath, MAX_PATH);
-    const wchar_t* named = n > 0 && n < MAX_PATH ? longPath : wide;
-    const wchar_t* slash = std::wcsrchr(named, L'\\');
-    const std::string title = entry.type == ListEntry::AudioFile ? wideToUtf8(slash ? slash + 1 : named)
+void appendUtf8Entry(std::string& text, const ListEntry& entry, LongPaths& longPaths) {
+    const std::wstring path = longPaths.of(entry);
+    const size_t slash = path.rfind(L'\\');
+    const size_t nameAt = slash == std::wstring::npos ? 0 : slash + 1;
+    const std::string title = entry.type == ListEntry::AudioFile ? wideToUtf8(path.c_str() + nameAt)
                                                                  : utf8Of(entry.shownName());
-    formats::appendM3uEntryLines(text, int32_t(entry.seconds), title, wideToUtf8(named));
+    formats::appendM3uEntryLines(text, int32_t(entry.seconds), title, wideToUtf8(path.c_str()));
 }
 
 }  // namespace
@@ -178,6 +209,7 @@ void ListPanel::writePlaylistFile(const char* path) {
     const formats::M3uEncoding encoding = formats::m3uEncodingOfName(shownNameOf(path).c_str());
     std::string text;
     formats::appendM3uHeader(text);
+    LongPaths longPaths;
     for (int row = 0;; ++row) {
         const ListEntry* entry = entryAt(playlistView, row);
         if (!entry) break;
@@ -190,7 +222,7 @@ void ListPanel::writePlaylistFile(const char* path) {
             formats::appendM3uTrack(text, track, encoding);
         }
         if (encoding == formats::M3uEncoding::Utf8) {
-            appendUtf8Entry(text, *entry);
+            appendUtf8Entry(text, *entry, longPaths);
             continue;
         }
         // The path the row opens, which may be made of short names: such a list opens on
