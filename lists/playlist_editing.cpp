@@ -153,7 +153,8 @@ ListPanel::ArgumentOutcome ListPanel::addArgumentFile(const char* argument, bool
     int32_t format = 0;
     double seconds = 0;
     if (probeFoundFile(path, found, &format, &seconds)) {
-        return addFoundFile(path, found, format, seconds) ? ArgumentOutcome::Added : ArgumentOutcome::Stopped;
+        const bool added = addImageTracks(path, found, format, seconds) || addFoundFile(path, found, format, seconds);
+        return added ? ArgumentOutcome::Added : ArgumentOutcome::Stopped;
     }
     if (!last || !isPlaylistFile(found.shown)) return ArgumentOutcome::Skipped;
     // The playing row leaves with the list it was in; the song plays on.

@@ -259,6 +259,14 @@ TEST(ImageTracks, ADroppedImageGivesItsTracksAsTheExplorerListShowsThem) {
     EXPECT_EQ(dropped(temp.file("album.wav")), albumTracks);
     settings->CS = 0;
 
+    // Opened while the player runs, as the command line names it: its tracks, the first playing.
+    listPanel->clearPlaylist(mainWindow->mainWnd);
+    std::string album = temp.file("album.wav");
+    char* opened[] = {album.data()};
+    listPanel->openFiles(mainWindow->mainWnd, 1, opened);
+    EXPECT_EQ(playlistRows().size(), 3u);
+    EXPECT_EQ(player->nowPlaying.lengthSeconds, 5);
+
     selectRow(listPanel->playlistView, 1);
     listPanel->activatePlaylistEntry(mainWindow->mainWnd);
     ASSERT_EQ(player->nowPlaying.state, 1);
