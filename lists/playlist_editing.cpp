@@ -1,6 +1,7 @@
 // Editing the playlist: songs come from the explorer list, from files dropped on the
-// main window (a cue sheet or an image it cuts gives its tracks) and from the command line; they leave one by one or all at once; a row
-// plays on a double click or Enter, and a click shows its name for a second.
+// main window and from the command line (a cue sheet, or an image it cuts, gives its
+// tracks); they leave one by one or all at once; a row plays on a double click or
+// Enter, and a click shows its name for a second.
 #include <cstdio>
 #include <cstring>
 #include <new>
