@@ -33,6 +33,7 @@ constexpr UINT_PTR kVolumeBarId = 5;
 // log-off or shut-down runs, since the window is then never destroyed.
 void saveState(HWND window) {
     if (!IsIconic(window)) storeWindowPosition(window);
+    if (listPanel) listPanel->saveResumePoint();
     if (listPanel) listPanel->stopPlaying();
     if (miniWindow) miniWindow->storePosition();
     settings->saveSettings(liveSettings());

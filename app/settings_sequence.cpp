@@ -83,6 +83,14 @@ void applyChanges(HWND mainWnd) {
     }
     if (listPanel) listPanel->applyPlayModes();
     if (player) player->applyLoudnessSettings();
+    if (s.imageListingChanged) {
+        s.imageListingChanged = 0;
+        // Images and their tracks are shown as the folder is listed.
+        if (listPanel && listPanel->currentDir[0]) {
+            listPanel->clearExplorer();
+            listPanel->listFolder();
+        }
+    }
     if (s.outputDeviceChanged) {
         s.outputDeviceChanged = 0;
         useOutputDevice(s.OD);

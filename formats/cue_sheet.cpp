@@ -1,5 +1,7 @@
 #include "formats/cue_sheet.h"
 
+#include "formats/utf8.h"
+
 namespace formats {
 
 namespace {
@@ -15,38 +17,6 @@ bool sameWord(const std::string& word, const char* keyword) {
     for (; keyword[i]; ++i)
         if (i >= word.size() || lowerAscii(uint8_t(word[i])) != uint8_t(keyword[i])) return false;
     return i == word.size();
-}
-
-// The length of the UTF-8 sequence at text[i], or 0 when it is not one.
-size_t utf8SequenceLength(const uint8_t* text, size_t size, size_t i) {
-    uint8_t c = text[i];
-    size_t length;
-    uint32_t value;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) { length = 2; value = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { length = 3; value = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { length = 4; value = c & 0x07; }
-    else return 0;
-    if (size - i < length) return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((text[i + k] & 0xC0) != 0x80) return 0;
-        value = value << 6 | (text[i + k] & 0x3F);
-    }
-    // No overlong forms, no surrogates, nothing past U+10FFFF.
-    if ((length == 3 && value < 0x800) || (length == 4 && (value < 0x10000 || value > 0x10FFFF))) return 0;
-    if (value >= 0xD800 && value <= 0xDFFF) return 0;
-    return length;
-}
-
-bool isUtf8WithNonAscii(ByteView text) {
-    bool nonAscii = false;
-    for (size_t i = 0; i < text.size();) {
-        size_t length = utf8SequenceLength(text.data(), text.size(), i);
-        if (length == 0) return false;
-        nonAscii |= length > 1;
-        i += length;
-    }
-    return nonAscii;
 }
 
 void appendUtf8(std::string& out, uint32_t value) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/cp932.h"
+#include "formats/utf8.h"
 
 namespace formats {
 
@@ -25,6 +26,16 @@ bool readNumber(const char*& at, uint64_t& out) {
         ++at;
     }
     return at != start;
+}
+
+void appendExtinf(std::string& out, int32_t seconds, std::string_view title) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", int(seconds));
+    out += "#EXTINF:";
+    out += number;
+    out += ',';
+    out += title;
+    out += "\r\n";
 }
 
 }  // namespace
@@ -102,23 +113,22 @@ bool m3uEntryPath(const char* folder, const char* text, char (&out)[m3uPathCapac
 void appendM3uHeader(std::string& out) { out += "#EXTM3U\r\n"; }
 
 void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const char* name, const char* title) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%d", int(seconds));
+    appendExtinf(out, seconds, title ? title : name);
     const size_t dirLength = std::strlen(dir);
-    // A drive root already ends with its backslash.
-    const bool separated = dirLength > 0 && cp932FindLast(dir, dirLength, '\\') == ptrdiff_t(dirLength - 1);
-    out += "#EXTINF:";
-    out += number;
-    out += ',';
-    out += title ? title : name;
-    out += "\r\n";
     out.append(dir, dirLength);
-    if (!separated) out += '\\';
+    // A drive root already ends with its backslash.
+    if (dirLength == 0 || cp932FindLast(dir, dirLength, '\\') != ptrdiff_t(dirLength - 1)) out += '\\';
     out += name;
     out += "\r\n";
 }
 
-void appendM3uTrack(std::string& out, const M3uTrack& track) {
+void appendM3uEntryLines(std::string& out, int32_t seconds, std::string_view title, std::string_view path) {
+    appendExtinf(out, seconds, title);
+    out += path;
+    out += "\r\n";
+}
+
+void appendM3uTrack(std::string& out, const M3uTrack& track, M3uEncoding encoding) {
     char head[80];
     if (track.end == UINT64_MAX) {
         std::snprintf(head, sizeof head, "%s%u,%llu,,", kTrackTag, unsigned(track.number),
@@ -134,9 +144,11 @@ void appendM3uTrack(std::string& out, const M3uTrack& track) {
         return text;
     };
     const std::string line = head + field(track.title) + '\t' + field(track.performer);
-    char piece[m3uPieceLimit - 1];  // room for the LF
-    cp932CopyCut(piece, sizeof piece, line.data(), line.size());
-    out += piece;
+    // The line and its LF inside one piece.
+    constexpr size_t kRoom = m3uPieceLimit - 2;
+    const size_t length = encoding == M3uEncoding::Utf8 ? utf8CutLength(line.data(), line.size(), kRoom)
+                                                        : cp932CutLength(line.data(), line.size(), kRoom);
+    out.append(line, 0, length);
     out += "\r\n";
 }
 

@@ -15,9 +15,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/byte_source.h"
+#include "formats/m3u_encoding.h"
 
 namespace formats {
 
@@ -72,8 +74,11 @@ void appendM3uHeader(std::string& out);
 // path names the file by another), else by name.
 void appendM3uEntry(std::string& out, int32_t seconds, const char* dir, const char* name,
                     const char* title = nullptr);
-// The track line for the entry that follows, cut to one piece on a character boundary.
-void appendM3uTrack(std::string& out, const M3uTrack& track);
+// The entry's two lines naming the file by title and by path, both as given.
+void appendM3uEntryLines(std::string& out, int32_t seconds, std::string_view title, std::string_view path);
+// The track line for the entry that follows, cut to one piece on a character boundary
+// of the list's text.
+void appendM3uTrack(std::string& out, const M3uTrack& track, M3uEncoding encoding = M3uEncoding::Cp932);
 // A track line's fields; false when the piece is none.
 bool parseM3uTrack(const char* piece, M3uTrack& out);
 

@@ -22,10 +22,7 @@ void toProgramText(const formats::CueSheet& sheet, const std::string& text, char
         formats::cp932CopyCut(out, capacity, text.data(), text.size());
         return;
     }
-    wchar_t wide[512];
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide, 511);
-    wide[n > 0 ? n : 0] = L'\0';
-    toCodePage(wide, out, capacity);
+    closestTextOfUtf8(text.data(), text.size(), out, capacity);
 }
 
 // Its name after the last folder separator, either kind: sheets are written on many systems.
@@ -168,6 +165,30 @@ std::vector<ListEntry*> ImageSheets::makeTracks(const ListEntry& image, const fo
         tracks.push_back(entry);
     }
     return tracks;
+}
+
+std::vector<ListEntry*> tracksOfImage(const ListEntry& image, uint64_t bytes, double imageSeconds) {
+    ImageSheets sheets;
+    char pattern[MAX_PATH];
+    wchar_t widePattern[MAX_PATH];
+    WIN32_FIND_DATAW found;
+    HANDLE search = joinPath(pattern, sizeof pattern, image.dir, "*.cue") && toWide(pattern, widePattern, MAX_PATH)
+                        ? FindFirstFileW(widePattern, &found)
+                        : INVALID_HANDLE_VALUE;
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            ItemNames names;
+            namesOf(found, names);
+            char path[MAX_PATH];
+            // The pattern also matches longer extensions that begin so.
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && names.openable && isCueSheetName(names.shown) &&
+                joinPath(path, sizeof path, image.dir, names.name))
+                sheets.addSheetFile(path);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    sheets.addListedFile(image.name, bytes);
+    return sheets.tracksOf(image, [imageSeconds] { return imageSeconds; });
 }
 
 void makeImageTrack(ListEntry& entry, const TrackRange& range, double imageSeconds) {

@@ -59,6 +59,10 @@ private:
     std::unordered_set<std::string> large_;  // the names of files that may hold a sheet
 };
 
+// The tracks of an image as the explorer list shows them in its folder: cut by a sheet
+// beside it, or by its own. None when no sheet cuts it. The caller owns the entries.
+std::vector<ListEntry*> tracksOfImage(const ListEntry& image, uint64_t bytes, double imageSeconds);
+
 // Makes entry (a copy of its image's) the image's track over range, whose texts are
 // filled: its own length (an end past the image's known length, not 0, ends with it) and
 // the name the status texts and the playlist show.

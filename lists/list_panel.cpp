@@ -95,6 +95,7 @@ ListPanel::ListPanel(const char* programDir) {
     arguments = commandLinePaths(&argumentCount);
     if (programDir) joinPath(savedListPath, sizeof savedListPath, programDir, "temp.list");
     if (programDir) joinPath(probeCachePath, sizeof probeCachePath, programDir, "probe.cache");
+    if (programDir) joinPath(resumePath, sizeof resumePath, programDir, "resume.txt");
     probeStamp = probeCacheStamp(programDir);
     readProgressDelayMs = 1000;
 }
@@ -167,6 +168,7 @@ int ListPanel::createLists(HINSTANCE instance, const char* startDir, const Playe
     if (!entryAt(playlistView, 0)) loadSavedList();
     showList(explorerView);
     showList(playlistView);
+    if (argumentCount == 0) resumeSavedSong();
     return 0;
 }
 

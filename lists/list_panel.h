@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/probe_cache.h"
+#include "formats/resume_point.h"
 #include "lists/file_info_library.h"
 #include "lists/find_box.h"
 #include "lists/list_entry.h"
@@ -130,6 +131,11 @@ public:
     // Replaces the playlist with the playable entries of an M3U file; name is the
     // file's own name as the path spells it. A file without the header changes nothing.
     void readPlaylistFile(const char* path, const char* name);
+    // With resuming on: the song playing now (or none) and its position, kept for the
+    // next start; that start plays it from there, paused when so set. False when no song
+    // was resumed.
+    void saveResumePoint();
+    bool resumeSavedSong();
     void writePlaylistFile(const char* path);
     int beginExplorerDrag(HWND mainWnd, NMLISTVIEW* drag);
     void moveExplorerDrag(HWND mainWnd, int x, int y);
@@ -212,6 +218,10 @@ public:
     int32_t argumentCount = 0;
     char** arguments = nullptr;
     char savedListPath[260] = {};
+    // Where the song playing at exit is kept for the next start (empty when its path
+    // does not fit).
+    char resumePath[260] = {};
+    bool resumePointKept = false;
     // The probe cache's file beside the program (empty when its path does not fit) and
     // the cache itself, read when a probe first asks for it, if made with this stamp.
     char probeCachePath[260] = {};
@@ -241,6 +251,9 @@ private:
     void markPlaying(int list, int row, const char* dir, const char* name, int32_t type, const TrackRange& range);
     // A CD track or playable file of a row, as a double click plays it.
     bool playRow(int list, int row);
+    // The row of the kept song: its own row when that still holds it, else the first
+    // that does; -1 for none.
+    int rowOfResumePoint(const formats::ResumePoint& point) const;
     // The first slot of the order that holds the playing row, or 0.
     int currentSlot() const;
     // Plays slot k of the order for list; the playing state was cleared by the caller.
@@ -269,6 +282,9 @@ private:
     // The tracks of a dropped cue sheet (name as the path spells it), from the images
     // beside it.
     void addSheetTracks(const char* path, const char* name);
+    // The tracks of a dropped image that a sheet cuts, as the explorer list shows them,
+    // as rows; false, and no row, when no sheet cuts it.
+    bool addImageTracks(const char* path, const FoundItem& found, int32_t format, double seconds);
     // The playable files under folder go to the end of the queue.
     void collectFolderFiles(const char* folder, int depth);
     // Adds queued files until the queue is done or budgetMs have passed.

@@ -1,6 +1,7 @@
 // Editing the playlist: songs come from the explorer list, from files dropped on the
-// main window (a cue sheet gives its tracks) and from the command line; they leave one by one or all at once; a row
-// plays on a double click or Enter, and a click shows its name for a second.
+// main window and from the command line (a cue sheet, or an image it cuts, gives its
+// tracks); they leave one by one or all at once; a row plays on a double click or
+// Enter, and a click shows its name for a second.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -38,6 +39,28 @@ void ListPanel::addSheetTracks(const char* path, const char* name) {
     fitNameColumn(PlayList);
 }
 
+bool ListPanel::addImageTracks(const char* path, const FoundItem& found, int32_t format, double seconds) {
+    if (!player || !player->playsRanges()) return false;
+    const char* foundName = nameInPath(path, found);
+    const ptrdiff_t at = foundName ? findLastComponent(path, foundName) : -1;
+    if (at < 0) return false;
+    // The image as the explorer list holds it, only to find its tracks.
+    ListEntry image = {};
+    image.type = ListEntry::AudioFile;
+    image.format = format;
+    formats::cp932CopyCut(image.dir, sizeof image.dir, path, size_t(at));
+    copyText(image.name, foundName);
+    copyText(image.displayName, found.shown);
+    const std::vector<ListEntry*> tracks = tracksOfImage(image, found.size, seconds);
+    // A row that cannot be made (no memory) ends the adding.
+    bool adding = true;
+    for (ListEntry* track : tracks) {
+        adding = adding && addFoundFile(path, found, format, seconds, &track->range);
+        delete track;
+    }
+    return !tracks.empty();
+}
+
 void ListPanel::addDroppedFile(HWND mainWnd, const char* path, bool last) {
     if (!mainWnd || !path) return;
     setBusy(true);
@@ -50,7 +73,9 @@ void ListPanel::addDroppedFile(HWND mainWnd, const char* path, bool last) {
         int32_t format = 0;
         double seconds = 0;
         if (probeFoundFile(path, found, &format, &seconds)) {
-            if (addFoundFile(path, found, format, seconds)) fitNameColumn(PlayList);
+            // An image comes as its tracks, as the explorer list shows it.
+            if (addImageTracks(path, found, format, seconds) || addFoundFile(path, found, format, seconds))
+                fitNameColumn(PlayList);
         } else if (isCueSheetName(found.shown) && player && player->playsRanges()) {
             addSheetTracks(path, nameInPath(path, found));
         } else if (last && isPlaylistFile(found.shown)) {
@@ -129,7 +154,8 @@ ListPanel::ArgumentOutcome ListPanel::addArgumentFile(const char* argument, bool
     int32_t format = 0;
     double seconds = 0;
     if (probeFoundFile(path, found, &format, &seconds)) {
-        return addFoundFile(path, found, format, seconds) ? ArgumentOutcome::Added : ArgumentOutcome::Stopped;
+        const bool added = addImageTracks(path, found, format, seconds) || addFoundFile(path, found, format, seconds);
+        return added ? ArgumentOutcome::Added : ArgumentOutcome::Stopped;
     }
     if (!last || !isPlaylistFile(found.shown)) return ArgumentOutcome::Skipped;
     // The playing row leaves with the list it was in; the song plays on.

@@ -44,6 +44,38 @@ bool toCodePage(const wchar_t* wide, char* out, size_t capacity) {
            std::wcscmp(back, wide) == 0;
 }
 
+bool utf8ToWide(const char* text, size_t length, std::wstring& out) {
+    out.clear();
+    if (length == 0) return true;
+    if (length > INT32_MAX) return false;
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, int(length), nullptr, 0);
+    if (n <= 0) return false;
+    out.resize(size_t(n));
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, int(length), out.data(), n) == n;
+}
+
+std::string wideToUtf8(const wchar_t* wide) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string out(size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, out.data(), n, nullptr, nullptr);
+    out.resize(size_t(n - 1));
+    return out;
+}
+
+void closestTextOfUtf8(const char* text, size_t length, char* out, size_t capacity) {
+    std::wstring wide;
+    // Bytes that are not UTF-8 become the replacement character, as the system shows them.
+    if (!utf8ToWide(text, length, wide) && length <= INT32_MAX) {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, text, int(length), nullptr, 0);
+        wide.assign(size_t(n > 0 ? n : 0), L'\0');
+        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text, int(length), wide.data(), n);
+    }
+    // More than the conversion's room would give nothing at all.
+    if (wide.size() >= size_t(kWideLimit)) wide.resize(size_t(kWideLimit) - 1);
+    toCodePage(wide.c_str(), out, capacity);
+}
+
 bool toWide(const char* text, wchar_t* out, size_t capacity) {
     const int n = capacity ? MultiByteToWideChar(CP_ACP, 0, text, -1, out, int(capacity)) : 0;
     if (n <= 0 && capacity) out[0] = L'\0';

@@ -9,11 +9,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The closest code page text of wide, cut on a character boundary to capacity bytes.
 // True when the text reads back as the same wide text and was not cut: it then names
 // the same file.
 bool toCodePage(const wchar_t* wide, char* out, size_t capacity);
+// UTF-8 text (from files other systems write) as wide text; false when it is not UTF-8.
+bool utf8ToWide(const char* text, size_t length, std::wstring& out);
+// Wide text as UTF-8.
+std::string wideToUtf8(const wchar_t* wide);
+// UTF-8 text as the closest code page text, cut on a character boundary.
+void closestTextOfUtf8(const char* text, size_t length, char* out, size_t capacity);
 // Whether two code page texts name the same file: the file system compares names by
 // their UTF-16 letters without regard to case (a and A, ａ and Ａ, α and Α).
 bool sameFileName(const char* a, size_t aLength, const char* b, size_t bLength);

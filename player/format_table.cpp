@@ -118,5 +118,6 @@ void clearFormats(FormatList& list) {
 
 bool isPlaylistFile(const char* path) {
     char extension[8];
-    return fileExtension(path, extension) && equalsIgnoringCase(extension, "m3u");
+    return fileExtension(path, extension) &&
+           (equalsIgnoringCase(extension, "m3u") || equalsIgnoringCase(extension, "m3u8"));
 }

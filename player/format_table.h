@@ -48,5 +48,5 @@ void addPluginFormats(FormatList& list, uint32_t channelType, const char* name, 
 // Pops and deletes every row.
 void clearFormats(FormatList& list);
 
-// An M3U playlist by its extension.
+// An M3U playlist by its extension: ".m3u", or ".m3u8" for one in UTF-8.
 bool isPlaylistFile(const char* path);

@@ -299,6 +299,18 @@ void NowPlayingPanel::showOutputLost(bool lost, const char* displayName) {
     InvalidateRect(screen_->window, nullptr, TRUE);
 }
 
+void NowPlayingPanel::movedTo(double seconds) {
+    positionShown = int32_t(seconds);
+    if (!seekBar_ || secondsPerStep <= 0) return;
+    // A move the bar did not make itself (the user's is there already).
+    const int step = clampToBar(seekBar_, int(seconds / secondsPerStep));
+    if (step == int(SendMessageA(seekBar_, TBM_GETPOS, 0, 0))) return;
+    SendMessageA(seekBar_, TBM_SETPOS, TRUE, step);
+    SendMessageA(seekBar_, TBM_CLEARSEL, FALSE, 0);
+    SendMessageA(seekBar_, TBM_SETSELEND, FALSE, step);
+    if (screen_ && screen_->window) InvalidateRect(screen_->window, &seekBarRect, TRUE);
+}
+
 void NowPlayingPanel::updatePosition(double s) {
     const NowPlaying& n = owner_->nowPlaying;
     // The views hear of every measure: the feed has no other way to the position of a

@@ -33,6 +33,9 @@ public:
     // The measured position in seconds: the seek bar steps at most once a tick, and the
     // time text shows the bar's time.
     void updatePosition(double seconds);
+    // The track was moved to seconds: the bar stands there, and the updates step it on
+    // from there.
+    void movedTo(double seconds);
     // Whether the sound device is lost (the library keeps time on a silent one): the
     // status band says so while a track plays.
     void showOutputLost(bool lost, const char* displayName);

@@ -273,15 +273,18 @@ void Player::seek(HWND repaintWindow, HWND notifyWindow, HWND seekBar, int code)
         trackEnded();
         return;
     }
-    const double seconds = double(position) * panel.secondsPerStep;
+    seekTo(double(position) * panel.secondsPerStep, notifyWindow);
+}
+
+void Player::seekTo(double seconds, HWND notifyWindow) {
+    if (channelType == 0 || seconds < 0) return;
     if (usesLibrary(engine)) {
         const QWORD bytes = BASS_ChannelSeconds2Bytes(channel, float(seconds));
         BASS_ChannelSetPosition(channel, bytes == kAllBits<QWORD> ? 0 : bytes);
     } else if (channelType == kTypeMidi) {
         sequencer->seek(mciDevice, uint32_t(seconds * 1000), notifyWindow ? notifyWindow : this->notifyWindow);
     }
-    // The bar stands where the thumb was let go: the update steps it on from there.
-    panel.positionShown = int32_t(seconds);
+    panel.movedTo(seconds);
     updatePosition();
 }
 

@@ -121,6 +121,8 @@ public:
     void setVolume(int position);
     // Follows the seek bar: code is the scroll code of the bar's message.
     void seek(HWND repaintWindow, HWND notifyWindow, HWND seekBar, int code);
+    // Moves the loaded track to seconds from its start; a null window: the track's own.
+    void seekTo(double seconds, HWND notifyWindow = nullptr);
     int32_t positionMs();
     // Measures the position and shows it on the panel.
     void updatePosition();

@@ -1,4 +1,4 @@
-// The settings dialog: the host templates of the three window sizes, the seven pages of
+// The settings dialog: the host templates of the three window sizes, the pages of
 // each size, and the pages' controls. Pages reuse ids (each page is read through its own
 // window), so several names below share a number.
 #pragma once
@@ -28,6 +28,9 @@
 #define IDD_LOUDNESS_PAGE_SMALL 194
 #define IDD_LOUDNESS_PAGE_MEDIUM 195
 #define IDD_LOUDNESS_PAGE_LARGE 196
+#define IDD_LISTS_PAGE_SMALL 197
+#define IDD_LISTS_PAGE_MEDIUM 198
+#define IDD_LISTS_PAGE_LARGE 199
 
 // Host.
 #define IDC_SETTINGS_TABS 1023
@@ -88,3 +91,8 @@
 #define IDC_LOUDNESS_PREAMP_SPIN 1035
 #define IDC_LOUDNESS_UNTAGGED 1036
 #define IDC_LOUDNESS_UNTAGGED_SPIN 1037
+// Lists page.
+#define IDC_RESUME_SONG 1050
+#define IDC_RESUME_PLAYING 1051
+#define IDC_RESUME_PAUSED 1052
+#define IDC_SHOW_IMAGES 1053

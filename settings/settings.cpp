@@ -75,14 +75,16 @@ static_assert(sizeof(LONG) == sizeof(int32_t), "lfWeight is bound as a 32-bit fi
 
 // The tags added after the forty: a file without them reads as their defaults.
 struct LaterSettingsTable {
-    SettingField fields[6];
+    SettingField fields[8];
     explicit LaterSettingsTable(Settings& s)
         : fields{{"GP", SettingKind::Int8, &s.GP, 0},
                  {"OD", SettingKind::Text, s.OD, sizeof s.OD},
                  {"CS", SettingKind::Int8, &s.CS, 0},
                  {"RG", SettingKind::Int8, &s.RG, 0},
                  {"RA", SettingKind::Int8, &s.RA, 0},
-                 {"RU", SettingKind::Int8, &s.RU, 0}} {}
+                 {"RU", SettingKind::Int8, &s.RU, 0},
+                 {"RS", SettingKind::Int8, &s.RS, 0},
+                 {"RP", SettingKind::Int8, &s.RP, 0}} {}
     // Each is written only when it is not at its default, so that a file of defaults is
     // the forty alone, as it always was.
     bool atDefault(size_t i, const Settings& s) const {
@@ -92,7 +94,9 @@ struct LaterSettingsTable {
         case 2: return s.CS == 0;
         case 3: return s.RG == 0;
         case 4: return s.RA == 0;
-        default: return s.RU == 0;
+        case 5: return s.RU == 0;
+        case 6: return s.RS == 0;
+        default: return s.RP == 0;
         }
     }
 };

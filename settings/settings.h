@@ -57,6 +57,7 @@ public:
     uint8_t statusOutlineChanged;
     uint8_t statusFontChanged;
     uint8_t outputDeviceChanged;
+    uint8_t imageListingChanged;
 
     // Persistent part, in record order.
     char WP[260];
@@ -84,6 +85,8 @@ public:
     int8_t RG;    // loudness normalisation: 0 off, 1 track gain, 2 album gain, 3 auto
     int8_t RA;    // the pre-amp of songs with loudness tags, in dB
     int8_t RU;    // the gain of songs without them, in dB
+    int8_t RS;    // 1 starts with the song that was playing at exit, where it was
+    int8_t RP;    // 1 starts that song paused
 
 private:
     void setDefaults();

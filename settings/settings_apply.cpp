@@ -65,6 +65,11 @@ void Settings::applySettingsDialog(const SettingsPages& pages, const LiveSetting
         std::memcpy(OD, device, sizeof OD);
         GP = isOn(play, IDC_GAPLESS);
     }
+    if (HWND lists = pages.page[ListsPage]) {
+        RS = isOn(lists, IDC_RESUME_SONG);
+        RP = isOn(lists, IDC_RESUME_PAUSED);
+        store(CS, isOn(lists, IDC_SHOW_IMAGES), imageListingChanged);
+    }
     if (HWND window = pages.page[WindowPage]) {
         store(WS, isOn(window, IDC_SIZE_1600) ? 2 : isOn(window, IDC_SIZE_1280) ? 1 : 0, windowSizeChanged);
         store(ST, isOn(window, IDC_OUTLINE), outlineChanged);

@@ -10,15 +10,15 @@ namespace {
 constexpr SettingsDialogSize sizes[3] = {
     {IDD_SETTINGS_SMALL,
      {IDD_WALLPAPER_PAGE_SMALL, IDD_PLAY_PAGE_SMALL, IDD_WINDOW_PAGE_SMALL, IDD_MINIMISED_PAGE_SMALL,
-      IDD_KEYBOARD_PAGE_SMALL, IDD_MIXI_PAGE_SMALL, IDD_LOUDNESS_PAGE_SMALL},
+      IDD_KEYBOARD_PAGE_SMALL, IDD_MIXI_PAGE_SMALL, IDD_LOUDNESS_PAGE_SMALL, IDD_LISTS_PAGE_SMALL},
      26},
     {IDD_SETTINGS_MEDIUM,
      {IDD_WALLPAPER_PAGE_MEDIUM, IDD_PLAY_PAGE_MEDIUM, IDD_WINDOW_PAGE_MEDIUM, IDD_MINIMISED_PAGE_MEDIUM,
-      IDD_KEYBOARD_PAGE_MEDIUM, IDD_MIXI_PAGE_MEDIUM, IDD_LOUDNESS_PAGE_MEDIUM},
+      IDD_KEYBOARD_PAGE_MEDIUM, IDD_MIXI_PAGE_MEDIUM, IDD_LOUDNESS_PAGE_MEDIUM, IDD_LISTS_PAGE_MEDIUM},
      40},
     {IDD_SETTINGS_LARGE,
      {IDD_WALLPAPER_PAGE_LARGE, IDD_PLAY_PAGE_LARGE, IDD_WINDOW_PAGE_LARGE, IDD_MINIMISED_PAGE_LARGE,
-      IDD_KEYBOARD_PAGE_LARGE, IDD_MIXI_PAGE_LARGE, IDD_LOUDNESS_PAGE_LARGE},
+      IDD_KEYBOARD_PAGE_LARGE, IDD_MIXI_PAGE_LARGE, IDD_LOUDNESS_PAGE_LARGE, IDD_LISTS_PAGE_LARGE},
      48},
 };
 
@@ -31,7 +31,7 @@ constexpr PageKind pageKinds[settingsPageCount] = {
     {"壁紙設定", wallpaperPageProc},       {"再生設定", playPageProc},
     {"ウィンドウ設定", windowPageProc},    {"最小化中設定", minimisedPageProc},
     {"キーボード設定", keyboardPageProc},  {"mixi設定", mixiPageProc},
-    {"音量設定", loudnessPageProc},
+    {"音量設定", loudnessPageProc},        {"リスト設定", listsPageProc},
 };
 
 HINSTANCE instance() { return GetModuleHandleA(nullptr); }

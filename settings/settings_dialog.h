@@ -1,4 +1,4 @@
-// The settings dialog: a modal host with a tab control and seven pages, each page a
+// The settings dialog: a modal host with a tab control and its pages, each page a
 // modeless child dialog laid over the tab's display area. The pages load themselves from
 // the settings record; the host's OK reads them all back (Settings::applySettingsDialog)
 // and writes the file. The dialog comes in three sizes, chosen by the window size the
@@ -22,6 +22,7 @@ enum SettingsPageIndex : int {
     KeyboardPage,
     MixiPage,
     LoudnessPage,
+    ListsPage,
     settingsPageCount
 };
 
@@ -75,6 +76,7 @@ INT_PTR CALLBACK minimisedPageProc(HWND page, UINT message, WPARAM wParam, LPARA
 INT_PTR CALLBACK keyboardPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK mixiPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK loudnessPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK listsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The loudness page's gain in dB as typed, within its range; false when it is no number.
 bool readLoudnessDb(HWND loudnessPage, int id, int8_t& db);

@@ -1,4 +1,4 @@
-// The seven pages of the settings dialog: each loads its controls from the settings record
+// The pages of the settings dialog: each loads its controls from the settings record
 // when it is made and shows itself only when it is the selected tab's page. What the
 // user changes stays in the controls until the host's OK reads them.
 #include <windows.h>
@@ -51,6 +51,12 @@ void listOutputDevices(HWND page) {
     }
     if (settings->OD[0] && chosen == 0) chosen = SendMessageA(list, CB_ADDSTRING, 0, LPARAM(settings->OD));
     SendMessageA(list, CB_SETCURSEL, WPARAM(chosen), 0);
+}
+
+// Paused or playing only means something when the song is resumed.
+void enableResumeStart(HWND page, bool on) {
+    EnableWindow(GetDlgItem(page, IDC_RESUME_PLAYING), on);
+    EnableWindow(GetDlgItem(page, IDC_RESUME_PAUSED), on);
 }
 
 constexpr int hotkeyControls[7] = {IDC_HOTKEY_EXPLORER, IDC_HOTKEY_PLAYLIST, IDC_HOTKEY_NEXT,    IDC_HOTKEY_PREVIOUS,
@@ -189,6 +195,22 @@ INT_PTR CALLBACK loudnessPageProc(HWND page, UINT message, WPARAM, LPARAM) {
             SendDlgItemMessageA(page, spins[i], UDM_SETPOS32, 0, LPARAM(db));
         }
         return finishLoading(page, LoudnessPage);
+    }
+    return FALSE;
+}
+
+INT_PTR CALLBACK listsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        check(page, IDC_RESUME_SONG, settings->RS == 1);
+        CheckRadioButton(page, IDC_RESUME_PLAYING, IDC_RESUME_PAUSED,
+                         settings->RP == 1 ? IDC_RESUME_PAUSED : IDC_RESUME_PLAYING);
+        if (settings->RS != 1) enableResumeStart(page, false);
+        check(page, IDC_SHOW_IMAGES, settings->CS == 1);
+        return finishLoading(page, ListsPage);
+    }
+    if (message == WM_COMMAND && clicked(wParam, IDC_RESUME_SONG)) {
+        enableResumeStart(page, IsDlgButtonChecked(page, IDC_RESUME_SONG) == BST_CHECKED);
+        return TRUE;
     }
     return FALSE;
 }

@@ -103,7 +103,9 @@ int main(int argc, char** argv) {
     if (mode != "savedlist" && mode != "m3u") return 2;
     const std::string song = work + "\\song.wav";
     makeWave(song, 1);
-    UiApp app(work, nullptr, UiStart{{}, savedList(song, entries)});
+    UiStart start;
+    start.savedList = savedList(song, entries);
+    UiApp app(work, nullptr, start);
     if (app.result() != 0 || !ListPanel::entryAt(listPanel->playlistView, entries - 1)) return 6;
     const std::string target = work + (mode == "m3u" ? "\\list.m3u" : "\\temp.list");
     if (mode == "savedlist") copyText(listPanel->savedListPath, target.c_str());

@@ -301,6 +301,76 @@ std::string wideFileBytes(const std::wstring& path) {
     return bytes;
 }
 
+std::string utf8Of(const std::wstring& wide) {
+    char text[MAX_PATH * 4] = {};
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, text, sizeof text, nullptr, nullptr);
+    return text;
+}
+
+TEST(CodePageNames, AUtf8ListIsListedReadIntoRowsThatPlayAndWrittenBackByteForByte) {
+    Tree tree;
+    makeWave(tree.temp.file("日本語.wav"), 0.3);
+    // Each file by its whole path in UTF-8, a Japanese name, an accented one and a Korean
+    // one, and one relative to the list in a folder with an accented name.
+    struct Listed {
+        std::wstring path;
+        int seconds;
+    };
+    const Listed listed[] = {{tree.wide("日本語.wav"), 0},
+                             {tree.wide(kCafe), 0},
+                             {tree.wide(kKorean), 2},
+                             {tree.wide(kZoe) + L"\\inside.wav", 0}};
+    std::string text = "#EXTM3U\r\n";
+    for (const Listed& file : listed) {
+        const std::wstring name = file.path.substr(file.path.rfind(L'\\') + 1);
+        text += "#EXTINF:" + std::to_string(file.seconds) + "," + utf8Of(name) + "\r\n" + utf8Of(file.path) + "\r\n";
+    }
+    const std::string relative = utf8Of(std::wstring(kZoe) + L"\\inside.wav");
+    const std::vector<std::string> texts = {"日本語", "Cafe", "???", "inside"};
+    UiApp app(tree.temp.path());
+    ASSERT_EQ(app.result(), 0);
+
+    struct Case {
+        const char* why;
+        std::wstring name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"a UTF-8 list named in letters the code page lacks", L"\ud55c\uad6d.m3u8", text},
+        {"with a byte-order mark and a relative path", L"bom.m3u8",
+         "\xEF\xBB\xBF" + text + "#EXTINF:0,inside.wav\r\n" + relative + "\r\n"},
+        {"named .m3u, UTF-8 by its text", L"plain.m3u", text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        makeFile(tree.temp.file("list.tmp"), c.bytes);
+        MoveFileW(tree.wide("list.tmp").c_str(), tree.wide(c.name.c_str()).c_str());
+        listPanel->listFolder();
+        char shown[MAX_PATH] = {};
+        toCodePage(c.name.c_str(), shown, sizeof shown);
+        const int row = rowShowing(shown);
+        ASSERT_GE(row, 0) << "listed as " << shown;
+        EXPECT_EQ(explorerEntry(row)->type, ListEntry::PlaylistFile);
+        activate(row);
+        std::vector<std::string> expected = texts;
+        if (c.bytes != text) expected.push_back("inside");
+        ASSERT_EQ(rowTexts(), expected);
+        for (size_t i = 0; i < expected.size(); ++i) {
+            doubleClickRow(listPanel->playlistView, int(i));
+            EXPECT_EQ(player->nowPlaying.state, 1) << expected[i];
+        }
+    }
+
+    // Written as UTF-8 by the files' own names, as it was read; a .m3u keeps code page 932.
+    listPanel->listFolder();
+    activate(rowShowing("??.m3u8"));
+    const std::string out = tree.temp.file("out.m3u8");
+    listPanel->writePlaylistFile(out.c_str());
+    EXPECT_EQ(tree.temp.read("out.m3u8"), text);
+    listPanel->writePlaylistFile(tree.temp.file("out.m3u").c_str());
+    EXPECT_NE(tree.temp.read("out.m3u").find(tree.path(kKorean)), std::string::npos);
+}
+
 TEST(CodePageNames, TheSaveDialogWritesIntoAFolderSoNamedAndAFileSoNamed) {
     Tree tree;
     // The folder's closest text, which names another folder.

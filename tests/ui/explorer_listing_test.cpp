@@ -30,7 +30,7 @@ TEST(ExplorerListing, FolderRowsComeByGroupWithTheirTypesImagesAndEntries) {
     ASSERT_EQ(app.result(), 0);
 
     const std::vector<Row> rows = explorerRows();
-    ASSERT_EQ(rows.size(), 8u);
+    ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[0].text, "\\music");
     EXPECT_EQ(rows[0].type, ListEntry::ParentFolder);
     EXPECT_EQ(rows[0].image, ImageParentFolder);
@@ -39,8 +39,8 @@ TEST(ExplorerListing, FolderRowsComeByGroupWithTheirTypesImagesAndEntries) {
 
     // Within a group the file system's order; the groups always in this order.
     EXPECT_EQ(textsOf(rows, 1, 2), (std::set<std::string>{"alpha", "zeta"}));
-    EXPECT_EQ(textsOf(rows, 3, 2), (std::set<std::string>{"LIST.M3U", "00.m3u"}));
-    EXPECT_EQ(textsOf(rows, 5, 3), (std::set<std::string>{"a.mp3", "Tune.WAV", "b.xm"}));
+    EXPECT_EQ(textsOf(rows, 3, 3), (std::set<std::string>{"LIST.M3U", "list.m3u8", "00.m3u"}));
+    EXPECT_EQ(textsOf(rows, 6, 3), (std::set<std::string>{"a.mp3", "Tune.WAV", "b.xm"}));
     for (size_t i = 1; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].text);
         const Row& row = rows[i];
@@ -49,7 +49,7 @@ TEST(ExplorerListing, FolderRowsComeByGroupWithTheirTypesImagesAndEntries) {
         if (i < 3) {
             EXPECT_EQ(row.type, ListEntry::Folder);
             EXPECT_EQ(row.image, ImageFolder);
-        } else if (i < 5) {
+        } else if (i < 6) {
             EXPECT_EQ(row.type, ListEntry::PlaylistFile);
             EXPECT_EQ(row.image, ImagePlaylistFile);
         } else {

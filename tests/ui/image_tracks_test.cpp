@@ -230,4 +230,49 @@ TEST(ImageTracks, ThePlaylistTakesTracksKeepsThemThroughItsFileAndOtherPlayersFi
     listPanel->stopPlaying();
 }
 
+TEST(ImageTracks, ADroppedImageGivesItsTracksAsTheExplorerListShowsThem) {
+    TempFolder temp;
+    makeWave(temp.file("album.wav"), 20);
+    makeFile(temp.file("album.cue"), sheet("album.wav", song));
+    makeWave(temp.file("plain.wav"), 3);
+    ASSERT_TRUE(CopyFileA(fixture("player_cue_comment.flac").c_str(), temp.file("inside.flac").c_str(), FALSE));
+    const uint64_t minimum = embeddedSheetMinimumBytes;
+    embeddedSheetMinimumBytes = 0;
+    UiApp app(temp.path());
+    ASSERT_EQ(app.result(), 0);
+    auto dropped = [](const std::string& path) {
+        listPanel->clearPlaylist(mainWindow->mainWnd);
+        dropFiles({path});
+        std::vector<std::string> rows;
+        for (const PlaylistRow& row : playlistRows()) rows.push_back(row.text + " " + row.length);
+        return rows;
+    };
+    const std::vector<std::string> albumTracks = {"01 Intro 0:05", "02 " + song + " 0:07", "03 End 0:08"};
+    EXPECT_EQ(dropped(temp.file("album.wav")), albumTracks) << "a sheet beside it";
+    EXPECT_EQ(dropped(temp.file("inside.flac")),
+              (std::vector<std::string>{"01 Intro 0:05", "02 Song 0:07", "03 End 0:08"}))
+        << "a sheet inside it";
+    EXPECT_EQ(dropped(temp.file("plain.wav")), (std::vector<std::string>{"plain 0:03"})) << "no sheet: itself";
+    // Shown beside its tracks in the explorer list, it still comes as its tracks alone:
+    // the album once, not twice over.
+    settings->CS = 1;
+    EXPECT_EQ(dropped(temp.file("album.wav")), albumTracks);
+    settings->CS = 0;
+
+    // Opened while the player runs, as the command line names it: its tracks, the first playing.
+    listPanel->clearPlaylist(mainWindow->mainWnd);
+    std::string album = temp.file("album.wav");
+    char* opened[] = {album.data()};
+    listPanel->openFiles(mainWindow->mainWnd, 1, opened);
+    EXPECT_EQ(playlistRows().size(), 3u);
+    EXPECT_EQ(player->nowPlaying.lengthSeconds, 5);
+
+    selectRow(listPanel->playlistView, 1);
+    listPanel->activatePlaylistEntry(mainWindow->mainWnd);
+    ASSERT_EQ(player->nowPlaying.state, 1);
+    EXPECT_EQ(player->nowPlaying.lengthSeconds, 7);
+    listPanel->stopPlaying();
+    embeddedSheetMinimumBytes = minimum;
+}
+
 }  // namespace

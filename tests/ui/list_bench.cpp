@@ -122,6 +122,12 @@ int main() {
     report("read an M3U file of 10,000 songs, cache cold", coldReads);
     const std::vector<double> reads = timeRounds(emptyPlaylist, read);
     report("read it again, cache warm", reads);
+    // The same text as a UTF-8 list: each path is turned into wide text and back.
+    const std::string utf8List = temp.file("songs.m3u8");
+    makeFile(utf8List, text);
+    report("read it as a UTF-8 list (.m3u8), cache warm", timeRounds(emptyPlaylist, [&utf8List] {
+               listPanel->readPlaylistFile(utf8List.c_str(), "songs.m3u8");
+           }));
     std::printf("listing: rows read %d, %.0f entries a second cold, %.0f warm (medians)\n",
                 listPanel->playlistCount, listPanel->playlistCount * 1000.0 / coldReads[coldReads.size() / 2],
                 listPanel->playlistCount * 1000.0 / reads[reads.size() / 2]);
@@ -155,5 +161,9 @@ int main() {
                 nowMs() - added, listPanel->playlistCount, longest);
     const std::string written = temp.file("written.m3u");
     report("write it", timeRounds(nothing, [&written] { listPanel->writePlaylistFile(written.c_str()); }));
+    // By the files' long names, asked of the system for each.
+    const std::string writtenUtf8 = temp.file("written.m3u8");
+    report("write it as a UTF-8 list (.m3u8)",
+           timeRounds(nothing, [&writtenUtf8] { listPanel->writePlaylistFile(writtenUtf8.c_str()); }));
     return 0;
 }

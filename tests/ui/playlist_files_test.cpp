@@ -225,7 +225,7 @@ TEST(PlaylistFiles, TheOpenAndSaveCommandsAskForAFileAndReadOrWriteIt) {
     const std::string filter = "ﾌﾟﾚｲﾘｽﾄﾌｧｲﾙ(*.m3u)";
     DialogSeen seen = dialogOpenedBy(IDC_OPEN_PLAYLIST, "");
     EXPECT_EQ(seen.title, openTitle);
-    EXPECT_EQ(seen.filter, filter);
+    EXPECT_EQ(seen.filter, "ﾌﾟﾚｲﾘｽﾄﾌｧｲﾙ(*.m3u;*.m3u8)");
     EXPECT_EQ(playlistNames(), Names{"a.wav"}) << "cancelled";
     seen = dialogOpenedBy(IDC_SAVE_PLAYLIST, "");
     EXPECT_EQ(seen.title, saveTitle);
@@ -234,6 +234,8 @@ TEST(PlaylistFiles, TheOpenAndSaveCommandsAskForAFileAndReadOrWriteIt) {
     dialogOpenedBy(IDC_SAVE_PLAYLIST, temp.file("saved"));
     EXPECT_EQ(fileBytes(temp.file("saved.m3u")), "#EXTM3U\r\n#EXTINF:20,a.wav\r\n" + temp.file("a.wav") + "\r\n")
         << "the default extension is added";
+    dialogOpenedBy(IDC_SAVE_PLAYLIST, temp.file("saved.m3u8"));
+    EXPECT_EQ(fileBytes(temp.file("saved.m3u8")), fileBytes(temp.file("saved.m3u"))) << "UTF-8, and ASCII alike";
 
     dialogOpenedBy(IDC_OPEN_PLAYLIST, other + "\\list.m3u");
     EXPECT_EQ(playlistNames(), Names{"b.wav"});

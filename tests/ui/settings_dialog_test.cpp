@@ -150,6 +150,16 @@ TEST_F(SettingsDialog, OkStoresWhatThePagesHoldAndWritesTheFile) {
         HWND mixi = showTab(dialog, MixiPage);
         EXPECT_TRUE(isChecked(mixi, IDC_SEND_SONG));
         EXPECT_FALSE(isEnabled(mixi, IDC_SEND_SONG));
+
+        HWND lists = showTab(dialog, ListsPage);
+        EXPECT_FALSE(isChecked(lists, IDC_RESUME_SONG));
+        EXPECT_TRUE(isChecked(lists, IDC_RESUME_PLAYING));
+        EXPECT_FALSE(isEnabled(lists, IDC_RESUME_PAUSED)) << "only with the song resumed";
+        click(lists, IDC_RESUME_SONG);
+        EXPECT_TRUE(isEnabled(lists, IDC_RESUME_PAUSED));
+        click(lists, IDC_RESUME_PAUSED);
+        EXPECT_FALSE(isChecked(lists, IDC_SHOW_IMAGES));
+        click(lists, IDC_SHOW_IMAGES);
         pressOk(dialog);
     }));
 
@@ -170,6 +180,9 @@ TEST_F(SettingsDialog, OkStoresWhatThePagesHoldAndWritesTheFile) {
     EXPECT_EQ(saved->H3, 0x0771);
     EXPECT_EQ(saved->H7, 0);
     EXPECT_EQ(saved->MI, 1) << "a disabled check box keeps its setting";
+    EXPECT_EQ(saved->RS, 1);
+    EXPECT_EQ(saved->RP, 1);
+    EXPECT_EQ(saved->CS, 1);
     EXPECT_STREQ(saved->LD, listPanel->currentDir);
     EXPECT_EQ(saved->JG, -21);
 }

@@ -164,4 +164,26 @@ TEST(SettingsPlayModes, NewModesReachThePanelAndReorderThePlayingList) {
     EXPECT_EQ(orderRows(), inListOrder);
 }
 
+TEST(SettingsImageListing, TheImageBesideItsTracksComesAndGoesWithItsCheckBox) {
+    TempFolder songs;
+    makeWave(songs.file("album.wav"), 20);
+    makeFile(songs.file("album.cue"),
+             "FILE \"album.wav\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\nTRACK 02 AUDIO\r\nINDEX 01 00:10:00\r\n");
+    UiApp app(songs.path());
+    ASSERT_EQ(app.result(), 0);
+    auto listed = [] { return explorerRows().size(); };
+    const size_t tracksOnly = listed();  // the parent and the two tracks
+    ASSERT_EQ(tracksOnly, 3u);
+    for (const size_t expected : {tracksOnly + 1, tracksOnly}) {
+        ASSERT_TRUE(withSettingsDialog([](HWND dialog) {
+            click(showTab(dialog, ListsPage), IDC_SHOW_IMAGES);
+            pressOk(dialog);
+        }));
+        EXPECT_EQ(listed(), expected) << "the folder is listed anew";
+        const std::vector<Row> rows = explorerRows();
+        const bool imageShown = std::any_of(rows.begin(), rows.end(), [](const Row& row) { return row.type == ListEntry::AudioFile; });
+        EXPECT_EQ(imageShown, expected > tracksOnly);
+    }
+}
+
 }  // namespace

@@ -32,10 +32,13 @@ UiApp::UiApp(const std::string& startDir, const char* programDir, const UiStart&
     // The shipped folder is the program folder: sinku.dll, the audio and tag libraries.
     const char* dist = std::getenv("QP_DIST");
     copyText(mainWindow->exeDir, programDir ? programDir : dist ? dist : "");
+    if (start.settingsFile) settingsFolder.write("quorelplayer.ini", *start.settingsFile);
+    if (start.resumePoint) settingsFolder.write("resume.txt", *start.resumePoint);
     settings = new Settings(settingsFolder.path().c_str());
     listPanel = new ListPanel(mainWindow->exeDir);
     copyText(listPanel->savedListPath, settingsFolder.file("temp.list").c_str());
     copyText(listPanel->probeCachePath, settingsFolder.file("probe.cache").c_str());
+    copyText(listPanel->resumePath, settingsFolder.file("resume.txt").c_str());
     listPanel->readProgress = showReadProgress;
     if (start.savedList) settingsFolder.write("temp.list", *start.savedList);
     for (std::string& argument : arguments_) argumentPointers_.push_back(argument.data());

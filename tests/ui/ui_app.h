@@ -17,11 +17,14 @@
 #include "tests/support/temp_folder.h"
 
 // What start-up finds besides its folders: the program's arguments after its name, and
-// the saved list's bytes (no file when absent). The saved list lives in the settings
-// folder, so that no test reads or writes one in the shipped folder.
+// the bytes of the saved list, the settings file and the resume point (no file when
+// absent). They live in the settings folder, so that no test reads or writes one in the
+// shipped folder.
 struct UiStart {
     std::vector<std::string> arguments;
     std::optional<std::string> savedList;
+    std::optional<std::string> settingsFile;
+    std::optional<std::string> resumePoint;
 };
 
 class UiApp {

@@ -9,6 +9,7 @@ using namespace formats;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemorySource source(ByteView(data, size));
+    m3uEncodingForReading("list.m3u", source);
     M3uReader reader(source);
     if (!reader.readHeader()) return 0;
     char text[m3uPathCapacity];

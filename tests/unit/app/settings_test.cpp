@@ -152,15 +152,25 @@ TEST(Settings, AddedTagsReadAsTheirDefaultsWhenAbsentAndAsWrittenOtherwise) {
     EXPECT_EQ(old.RG, 0) << "loudness normalisation is off unless chosen";
     EXPECT_EQ(old.RA, 0);
     EXPECT_EQ(old.RU, 0);
-    folder.write("quorelplayer.ini", pair("MP", "1") + pair("GP", "0") + pair("CS", "1") + pair("RG", "3") +
-                                         pair("RA", "-4") + pair("RU", "7"));
+    EXPECT_EQ(old.RS, 0);
+    EXPECT_EQ(old.RP, 0);
+    const std::string later = pair("GP", "0") + pair("CS", "1") + pair("RG", "3") + pair("RA", "-4") +
+                              pair("RU", "7") + pair("RS", "1") + pair("RP", "1");
+    folder.write("quorelplayer.ini", pair("MP", "1") + later);
     Settings added(folder.path().c_str());
     EXPECT_EQ(added.GP, 0);
     EXPECT_EQ(added.CS, 1);
     EXPECT_EQ(added.RG, 3);
     EXPECT_EQ(added.RA, -4);
     EXPECT_EQ(added.RU, 7);
+    EXPECT_EQ(added.RS, 1);
+    EXPECT_EQ(added.RP, 1);
     EXPECT_EQ(added.MP, 1);
+    // Written after the forty, in their order.
+    ASSERT_TRUE(added.saveSettings());
+    const std::string written = folder.read("quorelplayer.ini");
+    ASSERT_GE(written.size(), later.size());
+    EXPECT_EQ(written.substr(written.size() - later.size()), later);
 }
 
 TEST_F(SettingsSave, AFailedSaveLeavesTheOldFileWhole) {

@@ -127,7 +127,8 @@ TEST_F(FormatTableTest, PluginNameIsCutOnACharacterBoundary) {
 TEST(PlaylistFile, ByExtension) {
     EXPECT_TRUE(isPlaylistFile("C:\\list.M3U"));
     EXPECT_TRUE(isPlaylistFile("list.m3u"));
-    EXPECT_FALSE(isPlaylistFile("list.m3u8"));
+    EXPECT_TRUE(isPlaylistFile("list.M3U8"));
+    EXPECT_FALSE(isPlaylistFile("list.m3u9"));
     EXPECT_FALSE(isPlaylistFile("C:\\m3u"));
     EXPECT_FALSE(isPlaylistFile("C:\\list.m3u\\song"));
 }
