@@ -28,15 +28,15 @@ ListEntry* makeEntry(int32_t type, const char* dir, const char* name) {
     ListEntry* entry = new (std::nothrow) ListEntry();
     if (!entry) return nullptr;
     entry->type = type;
-    copyText(entry->dir, dir);
-    copyText(entry->name, name);
+    entry->setDir(dir);
+    entry->setName(name);
     return entry;
 }
 
 ListEntry* makeFoundEntry(int32_t type, const char* dir, const ItemNames& names) {
     ListEntry* entry = makeEntry(type, dir, names.name);
     if (!entry) return nullptr;
-    copyText(entry->displayName, names.shown);
+    entry->setDisplayName(names.shown);
     entry->unopenable = !names.openable;
     return entry;
 }
@@ -171,7 +171,7 @@ int insertPlayable(ListPanel& panel, int row, ListEntry* entry, const ImageSheet
         tracks = sheets.tracksOf(*entry, [&] {
             char path[MAX_PATH];
             double seconds = 0;
-            if (joinPath(path, sizeof path, entry->dir, entry->name)) panel.lookUpLength(path, entry->format, &seconds);
+            if (joinPath(path, sizeof path, entry->dir(), entry->name())) panel.lookUpLength(path, entry->format, &seconds);
             return seconds;
         });
     }

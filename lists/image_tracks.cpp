@@ -104,7 +104,7 @@ bool ImageSheets::readEmbeddedSheet(const ListEntry& image, formats::CueSheet& o
     const bool flac = lstrcmpiA(extension, "flac") == 0 || lstrcmpiA(extension, "fla") == 0;
     const bool wavpack = lstrcmpiA(extension, "wv") == 0;
     char path[MAX_PATH];
-    if ((!flac && !wavpack) || !joinPath(path, sizeof path, image.dir, image.name)) return false;
+    if ((!flac && !wavpack) || !joinPath(path, sizeof path, image.dir(), image.name())) return false;
     std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll);
     if (!file) return false;
     std::string text;
@@ -145,7 +145,7 @@ ImageSheets::Match ImageSheets::find(const ListEntry& image) const {
                 char name[MAX_PATH];
                 sheetFileName(sheet, i, name);
                 const bool same = pass == 0 ? sameFileName(name, std::strlen(name), shown, std::strlen(shown)) ||
-                                                  sameFileName(name, std::strlen(name), image.name, std::strlen(image.name))
+                                                  sameFileName(name, std::strlen(name), image.name(), std::strlen(image.name()))
                                             : sameFileName(name, stemLength(name), shown, stemLength(shown));
                 if (same) return {&sheet, i};
             }
@@ -173,13 +173,15 @@ std::vector<ListEntry*> ImageSheets::makeTracks(const ListEntry& image, const fo
 void makeImageTrack(ListEntry& entry, const TrackRange& range, double imageSeconds) {
     const uint64_t imageFrames = framesOf(imageSeconds);
     entry.type = ListEntry::ImageTrack;
-    entry.range = range;
+    entry.setRange(range);
     // The range stays as the sheet says: the library holds it to the stream's exact end.
     const uint64_t end = range.endFrame;
     const uint64_t last = end == formats::cueOpenEnd || (imageFrames && end > imageFrames) ? imageFrames : end;
     entry.lengthKnown = 1;
     entry.seconds = last > range.startFrame ? framesToSeconds(last - range.startFrame) : 0;
-    std::snprintf(entry.displayName, sizeof entry.displayName, "%02u %s", unsigned(range.number), range.title);
+    char shown[ListEntry::kTextCapacity];
+    std::snprintf(shown, sizeof shown, "%02u %s", unsigned(range.number), range.title);
+    entry.setDisplayName(shown);
 }
 
 void imageTrackRowText(const ListEntry& track, char (&out)[300]) {

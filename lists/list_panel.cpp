@@ -213,7 +213,7 @@ namespace {
 
 // The tracks of one image share its name: the start tells them apart.
 uint64_t startOf(const ListEntry& entry) {
-    return entry.type == ListEntry::ImageTrack ? entry.range.startFrame : kWholeFile;
+    return entry.type == ListEntry::ImageTrack ? entry.range().startFrame : kWholeFile;
 }
 
 }  // namespace
@@ -223,7 +223,7 @@ bool ListPanel::isPlayingRow(int list, int row) {
         if (playingList != ExplorerList || std::strcmp(playingDir, currentDir) != 0) return false;
         const ListEntry* entry = entryAt(explorerView, row);
         // A name that cannot be opened may read like the playing one's.
-        if (!entry || entry->unopenable || std::strcmp(entry->name, playingName) != 0 || startOf(*entry) != playingStart)
+        if (!entry || entry->unopenable || std::strcmp(entry->name(), playingName) != 0 || startOf(*entry) != playingStart)
             return false;
         playingIndex = row;
         return true;
@@ -231,7 +231,7 @@ bool ListPanel::isPlayingRow(int list, int row) {
     if (list == PlayList) {
         if (row != playingIndex || playingList != PlayList) return false;
         const ListEntry* entry = entryAt(playlistView, row);
-        return entry && std::strcmp(entry->name, playingName) == 0 && startOf(*entry) == playingStart;
+        return entry && std::strcmp(entry->name(), playingName) == 0 && startOf(*entry) == playingStart;
     }
     return false;
 }

@@ -98,7 +98,7 @@ void ListPanel::addExplorerEntry(HWND mainWnd, int row) {
                 if (!entry->lengthKnown) {
                     char path[MAX_PATH];
                     double seconds = 0;
-                    const bool found = joinPath(path, sizeof path, source.dir, source.name) &&
+                    const bool found = joinPath(path, sizeof path, source.dir(), source.name()) &&
                                        lookUpLength(path, source.format, &seconds);
                     entry->seconds = found ? wholeSeconds(seconds) : 0;
                 }
@@ -111,7 +111,7 @@ void ListPanel::addExplorerEntry(HWND mainWnd, int row) {
     } else if (source.inGroup(ListEntry::PlaylistGroup)) {
         if (playlistPlaying()) resetPlaying();
         char path[MAX_PATH];
-        if (joinPath(path, sizeof path, source.dir, source.name)) readPlaylistFile(path, source.name);
+        if (joinPath(path, sizeof path, source.dir(), source.name())) readPlaylistFile(path, source.name());
     }
     showList(playlistView);
 }
@@ -195,8 +195,8 @@ int ListPanel::activatePlaylistEntry(HWND mainWnd) {
 void ListPanel::playPlaylistFile(const ListEntry& entry) {
     resetPlaying();
     char path[MAX_PATH];
-    if (!joinPath(path, sizeof path, entry.dir, entry.name)) return;
-    readPlaylistFile(path, entry.name);
+    if (!joinPath(path, sizeof path, entry.dir(), entry.name())) return;
+    readPlaylistFile(path, entry.name());
     if (entryAt(playlistView, 0)) playRow(PlayList, 0);
 }
 

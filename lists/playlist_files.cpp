@@ -116,10 +116,10 @@ void ListPanel::writePlaylistFile(const char* path) {
     for (int row = 0;; ++row) {
         const ListEntry* entry = entryAt(playlistView, row);
         if (!entry) break;
-        if (entry->type == ListEntry::ImageTrack) formats::appendM3uTrack(text, m3uTrackOf(entry->range));
+        if (entry->type == ListEntry::ImageTrack) formats::appendM3uTrack(text, m3uTrackOf(entry->range()));
         // The path the row opens, which may be made of short names: such a list opens on
         // this machine, not necessarily on another.
-        formats::appendM3uEntry(text, int32_t(entry->seconds), entry->dir, entry->name, entry->shownName());
+        formats::appendM3uEntry(text, int32_t(entry->seconds), entry->dir(), entry->name(), entry->shownName());
     }
     // A crash, a kill or a full disk while writing leaves the old file whole.
     replaceFileContents(path, text.data(), text.size());

@@ -115,15 +115,15 @@ bool ListPanel::addFoundFile(const char* path, const FoundItem& found, int32_t f
     // would be the drive's current folder.
     const bool driveRoot = at == 3 && path[1] == ':';
     const size_t folder = driveRoot ? 3 : size_t(at - 1);
-    formats::cp932CopyCut(entry->dir, sizeof entry->dir, path, folder);
-    copyText(entry->name, foundName);
-    copyText(entry->displayName, found.shown);
+    entry->setDir(std::string_view(path, folder));
+    entry->setName(foundName);
+    entry->setDisplayName(found.shown);
     char text[260];
     if (range) {
         makeImageTrack(*entry, *range, seconds);
-        copyText(text, entry->displayName);
+        copyText(text, entry->shownName());
     } else {
-        displayTextOf(text, entry->displayName);
+        displayTextOf(text, entry->shownName());
     }
     return appendPlaylistRow(entry, text, ImagePlayable);
 }

@@ -22,11 +22,11 @@ constexpr COLORREF kLightGrey = RGB(0xF0, 0xF0, 0xF0);
 void addPlaylistRow(const char* name) {
     ListEntry* entry = new ListEntry();
     entry->type = ListEntry::AudioFile;
-    std::strcpy(entry->name, name);
+    entry->setName(name);
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = ListView_GetItemCount(listPanel->playlistView);
-    item.pszText = entry->name;
+    item.pszText = const_cast<char*>(entry->name());
     item.lParam = reinterpret_cast<LPARAM>(entry);
     ListView_InsertItem(listPanel->playlistView, &item);
 }

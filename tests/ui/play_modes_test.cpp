@@ -163,7 +163,7 @@ TEST(PlayModes, ASlotWhosePathWouldPassTheLimitIsNotPlayed) {
     start("0.wav");
     ASSERT_EQ(listPanel->orderCount, 2);
     std::string deep(255, 'd');
-    std::memcpy(listPanel->order[1].dir, deep.c_str(), deep.size() + 1);
+    listPanel->order[1].song.setDir(deep);
     listPanel->playNext();
     expectNothingPlaying();
 }

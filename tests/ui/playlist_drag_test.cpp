@@ -353,7 +353,7 @@ TEST_F(PlaylistDrag, ThePlayingRowStaysOnItsSong) {
         EXPECT_STREQ(listPanel->playingName, names[c.playing].c_str());
         // The order is built anew from the rows as they stand.
         EXPECT_EQ(listPanel->order[c.after].index, c.after);
-        EXPECT_STREQ(listPanel->order[c.after].name, names[c.playing].c_str());
+        EXPECT_STREQ(listPanel->order[c.after].song.name(), names[c.playing].c_str());
     }
 }
 

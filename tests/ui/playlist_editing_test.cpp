@@ -209,12 +209,12 @@ TEST(PlaylistEditing, TheAddCommandCopiesTheSelectedExplorerRow) {
     track->seconds = 200;
     track->cdDrive = 1;
     track->cdTrack = 2;
-    strcpy(track->dir, "E:\\");
-    strcpy(track->name, "Track03");
+    track->setDir("E:\\");
+    track->setName("Track03");
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
     item.iItem = ListView_GetItemCount(listPanel->explorerView);
-    item.pszText = track->name;
+    item.pszText = const_cast<char*>(track->name());
     item.iImage = ImagePlayable;
     item.lParam = LPARAM(track);
     const int trackRow = ListView_InsertItem(listPanel->explorerView, &item);

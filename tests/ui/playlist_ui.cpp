@@ -22,7 +22,7 @@ std::vector<PlaylistRow> playlistRows() {
         ListView_GetItem(view, &item);
         ListView_GetItemText(view, i, 1, length, sizeof length);
         const ListEntry* e = reinterpret_cast<const ListEntry*>(item.lParam);
-        rows.push_back({text, length, item.iImage, e ? e->type : -1, e ? e->dir : "", e ? e->name : "",
+        rows.push_back({text, length, item.iImage, e ? e->type : -1, e ? e->dir() : "", e ? e->name() : "",
                         e ? e->seconds : 0});
     }
     return rows;

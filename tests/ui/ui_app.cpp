@@ -91,7 +91,7 @@ std::vector<Row> explorerRows() {
         item.cchTextMax = sizeof text;
         ListView_GetItem(view, &item);
         const ListEntry* entry = reinterpret_cast<const ListEntry*>(item.lParam);
-        rows.push_back({text, item.iImage, entry ? entry->type : -1, entry ? entry->dir : "", entry ? entry->name : "",
+        rows.push_back({text, item.iImage, entry ? entry->type : -1, entry ? entry->dir() : "", entry ? entry->name() : "",
                         entry ? entry->format : 0});
     }
     return rows;
