@@ -72,41 +72,26 @@ void ListPanel::addExplorerEntry(HWND mainWnd, int row) {
     if (!mainWnd) return;
     if (row == -1) row = ListView_GetNextItem(explorerView, -1, LVNI_SELECTED);
     if (row < 0) return;
-    char text[260] = {};
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    item.iItem = row;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    if (!ListView_GetItem(explorerView, &item) || !item.lParam) return;
+    const ListEntry* picked = entryAt(explorerView, row);
+    if (!picked) return;
     // The playlist gets a copy of its own.
-    const ListEntry source = *reinterpret_cast<const ListEntry*>(item.lParam);
+    const ListEntry source = *picked;
     if (hintUnopenable(explorerView, source)) return;
 
     hideList(playlistView);
     if (source.type == ListEntry::CdTrack || source.inGroup(ListEntry::PlayableGroup)) {
         ListEntry* entry = new (std::nothrow) ListEntry(source);
         if (entry) {
-            char shown[260];
-            if (source.type == ListEntry::CdTrack) {
-                copyText(shown, text);
-            } else if (source.type == ListEntry::ImageTrack) {
-                // A title is no file name: a dot in it is kept.
-                copyText(shown, source.shownName());
-            } else {
-                displayTextOf(shown, source.shownName());
-                if (!entry->lengthKnown) {
-                    char path[MAX_PATH];
-                    double seconds = 0;
-                    const bool found = joinPath(path, sizeof path, source.dir(), source.name()) &&
-                                       lookUpLength(path, source.format, &seconds);
-                    entry->seconds = found ? wholeSeconds(seconds) : 0;
-                }
+            if (source.type != ListEntry::CdTrack && source.type != ListEntry::ImageTrack && !entry->lengthKnown) {
+                char path[MAX_PATH];
+                double seconds = 0;
+                const bool found = joinPath(path, sizeof path, source.dir(), source.name()) &&
+                                   lookUpLength(path, source.format, &seconds);
+                entry->seconds = found ? wholeSeconds(seconds) : 0;
             }
-            if (appendPlaylistRow(entry, shown, item.iImage)) {
-                fitNameColumn(PlayList);
-                refreshPlayOrder();
-            }
+            appendPlaylistRow(entry);
+            fitNameColumn(PlayList);
+            refreshPlayOrder();
         }
     } else if (source.inGroup(ListEntry::PlaylistGroup)) {
         if (playlistPlaying()) resetPlaying();
@@ -220,10 +205,7 @@ void ListPanel::removeSelectedEntry(HWND mainWnd) {
     // From the last up, so that each row's number still holds when its turn comes.
     bool removed = false;
     for (auto at = rows.rbegin(); at != rows.rend(); ++at) {
-        ListEntry* entry = entryAt(playlistView, *at);
-        if (!ListView_DeleteItem(playlistView, *at)) continue;
-        delete entry;
-        --playlistCount;
+        if (!playlistEntries.remove(*at)) continue;
         forgetPlaylistRow(*at);
         removed = true;
     }
@@ -250,7 +232,6 @@ void ListPanel::clearPlaylist(HWND mainWnd) {
     hideList(playlistView);
     setBusy(true);
     emptyList(playlistView);
-    playlistCount = 0;
     fitNameColumn(PlayList);
     setBusy(false);
     showList(playlistView);

@@ -81,13 +81,12 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
     hideList(playlistView);
     setBusy(true);
     emptyList(playlistView);
-    playlistCount = 0;
     char text[formats::m3uPathCapacity];
     FolderLookup lookup;
     ProgressClock clock(readProgressDelayMs);
     formats::M3uTrack track;
     while (reader.nextEntry(text, &track)) {
-        if (readProgress && clock.due()) readProgress(playlistCount, false);
+        if (readProgress && clock.due()) readProgress(playlistCount(), false);
         char entryPath[formats::m3uPathCapacity];
         if (!formats::m3uEntryPath(folder, text, entryPath)) continue;
         FoundItem found;
@@ -103,7 +102,7 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
         if (isTrack) trackRangeOf(track, range);
         if (!addFoundFile(entryPath, found, format, seconds, isTrack ? &range : nullptr)) break;
     }
-    if (readProgress && clock.told()) readProgress(playlistCount, true);
+    if (readProgress && clock.told()) readProgress(playlistCount(), true);
     fitNameColumn(PlayList);
     setBusy(false);
     showList(playlistView);

@@ -78,7 +78,7 @@ int rowShowing(const std::string& text) {
     return -1;
 }
 
-const ListEntry* explorerEntry(int row) { return ListPanel::entryAt(listPanel->explorerView, row); }
+const ListEntry* explorerEntry(int row) { return listPanel->entryAt(listPanel->explorerView, row); }
 
 std::string playingStatus(const std::string& shown) { return "♪" + shown + " を再生中..."; }
 

@@ -123,8 +123,8 @@ int main() {
     const std::vector<double> reads = timeRounds(emptyPlaylist, read);
     report("read it again, cache warm", reads);
     std::printf("listing: rows read %d, %.0f entries a second cold, %.0f warm (medians)\n",
-                listPanel->playlistCount, listPanel->playlistCount * 1000.0 / coldReads[coldReads.size() / 2],
-                listPanel->playlistCount * 1000.0 / reads[reads.size() / 2]);
+                listPanel->playlistCount(), listPanel->playlistCount() * 1000.0 / coldReads[coldReads.size() / 2],
+                listPanel->playlistCount() * 1000.0 / reads[reads.size() / 2]);
     // Finding by typing, the whole list looked through: the find box's text held only by
     // the last row, and a letter that starts no row.
     HWND view = listPanel->playlistView;
@@ -152,7 +152,7 @@ int main() {
         longest = std::max(longest, nowMs() - start);
     }
     std::printf("listing: add a folder of 10,000 songs          %8.1f ms, %d rows, longest stall %.1f ms\n",
-                nowMs() - added, listPanel->playlistCount, longest);
+                nowMs() - added, listPanel->playlistCount(), longest);
     const std::string written = temp.file("written.m3u");
     report("write it", timeRounds(nothing, [&written] { listPanel->writePlaylistFile(written.c_str()); }));
     return 0;

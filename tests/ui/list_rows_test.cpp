@@ -23,12 +23,7 @@ void addPlaylistRow(const char* name) {
     ListEntry* entry = new ListEntry();
     entry->type = ListEntry::AudioFile;
     entry->setName(name);
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = ListView_GetItemCount(listPanel->playlistView);
-    item.pszText = const_cast<char*>(entry->name());
-    item.lParam = reinterpret_cast<LPARAM>(entry);
-    ListView_InsertItem(listPanel->playlistView, &item);
+    listPanel->playlistEntries.append(entry);
 }
 
 // The pixels of a colour a row of the view shows beyond those of the wallpaper behind it.

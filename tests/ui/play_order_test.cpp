@@ -154,11 +154,7 @@ TEST(PlayOrder, APlaylistOfOneSongInRandomModeHasOneVisitedRecord) {
     entry->type = ListEntry::AudioFile;
     entry->setDir("C:\\music");
     entry->setName("only.mp3");
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.pszText = const_cast<char*>(entry->name());
-    item.lParam = reinterpret_cast<LPARAM>(entry);
-    ASSERT_EQ(ListView_InsertItem(listPanel->playlistView, &item), 0);
+    listPanel->playlistEntries.append(entry);
     settings->PP = 4;
     listPanel->playingList = 2;
     listPanel->playingIndex = 0;
