@@ -6,14 +6,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
-#include <vector>
 
+#include "formats/cp932.h"
 #include "lists/command_line.h"
 #include "lists/list_procs.h"
 #include "lists/playlist_rows.h"
 #include "lists/probe_cache_file.h"
 #include "lists/row_texts.h"
-#include "formats/cp932.h"
 #include "platform/entry_point.h"
 #include "platform/status.h"
 #include "platform/text_util.h"

@@ -30,8 +30,7 @@ public:
     // The saved list lives in the program's folder.
     explicit ListPanel(const char* programDir);
     // Releases the order arrays, the font, the image list and sinku.dll, and ends the
-    // Player. The entries go with the list views when those are destroyed, or with the
-    // rows.
+    // Player. The entries go with the rows, emptied when the list views are destroyed.
     ~ListPanel();
     ListPanel(const ListPanel&) = delete;
     ListPanel& operator=(const ListPanel&) = delete;

@@ -6,7 +6,6 @@
 
 #include "lists/list_panel.h"
 #include "platform/status.h"
-#include "platform/text_util.h"
 #include "player/player.h"
 #include "player/random.h"
 #include "settings/settings.h"
