@@ -122,6 +122,13 @@ LRESULT onNotify(HWND window, NMHDR* header) {
     const bool playlist = header->idFrom == UINT_PTR(kPlaylistId);
     if (!explorer && !playlist) return 0;
     switch (header->code) {
+    case LVN_GETDISPINFOA:
+        listPanel->fillRowDisplay(explorer ? kExplorerId : kPlaylistId, reinterpret_cast<NMLVDISPINFOA*>(header));
+        return 0;
+    case LVN_ODFINDITEMA:
+        // Typing in a list finds rows on its own (the list procedures): the view's
+        // search finds none.
+        return -1;
     case NM_CUSTOMDRAW:
         if (!mainWindow) return CDRF_DODEFAULT;
         return drawListItem(explorer ? kExplorerId : kPlaylistId, reinterpret_cast<NMLVCUSTOMDRAW*>(header),

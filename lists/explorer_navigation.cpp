@@ -54,12 +54,12 @@ int ListPanel::enterFolder(const char* path) {
 void ListPanel::clearExplorer() { emptyList(explorerView); }
 
 bool ListPanel::startSong(const ListEntry& song, FileInfoBlock* block, HWND notify, int list, int row) {
-    const TrackRange* range = song.type == ListEntry::ImageTrack ? &song.range : nullptr;
+    const TrackRange* range = song.type == ListEntry::ImageTrack ? &song.range() : nullptr;
     if (!player || player->play(song.shownName(), block, notify, range) != 0) {
         resetPlaying();
         return false;
     }
-    markPlaying(list, row, song.dir, song.name, song.type, song.range);
+    markPlaying(list, row, song.dir(), song.name(), song.type, song.range());
     if (buildPlayOrder() != 0) resetPlaying();
     return true;
 }
@@ -77,8 +77,8 @@ void ListPanel::activateExplorerEntry(HWND) {
     setBusy(true);
     if (e.inGroup(ListEntry::FolderGroup)) {
         char target[MAX_PATH];
-        const bool fits = e.type == ListEntry::ParentFolder ? joinPath(target, sizeof target, e.dir, "..")
-                                                            : joinPath(target, sizeof target, e.dir, e.name);
+        const bool fits = e.type == ListEntry::ParentFolder ? joinPath(target, sizeof target, e.dir(), "..")
+                                                            : joinPath(target, sizeof target, e.dir(), e.name());
         if (fits && enterFolder(target) == 0) {
             clearExplorer();
             listFolder();
@@ -88,7 +88,7 @@ void ListPanel::activateExplorerEntry(HWND) {
             e.type == ListEntry::DriveListFromCd) {
             clearExplorer();
             listDrives();
-        } else if (enterFolder(e.dir) == 0) {
+        } else if (enterFolder(e.dir()) == 0) {
             clearExplorer();
             listFolder();
         }
@@ -111,7 +111,7 @@ void ListPanel::showHint(HWND view) {
 void ListPanel::showEntryHint(HWND view, const ListEntry& entry, const char* note) {
     if (!screen) return;
     char hint[260];
-    formatCut(hint, "File：%s%s", entry.name[0] ? entry.shownName() : entry.dir, note);
+    formatCut(hint, "File：%s%s", entry.name()[0] ? entry.shownName() : entry.dir(), note);
     entryHint = screen->showHint(hint);
     SetTimer(view, kHintTimer, 1000, hintTimerProc);
 }

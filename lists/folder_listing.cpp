@@ -22,56 +22,29 @@
 
 namespace {
 
-constexpr char kToDriveList[] = " [ドライブ一覧へ]";
-
 ListEntry* makeEntry(int32_t type, const char* dir, const char* name) {
     ListEntry* entry = new (std::nothrow) ListEntry();
     if (!entry) return nullptr;
     entry->type = type;
-    copyText(entry->dir, dir);
-    copyText(entry->name, name);
+    entry->setDir(dir);
+    entry->setName(name);
     return entry;
 }
 
 ListEntry* makeFoundEntry(int32_t type, const char* dir, const ItemNames& names) {
     ListEntry* entry = makeEntry(type, dir, names.name);
     if (!entry) return nullptr;
-    copyText(entry->displayName, names.shown);
+    entry->setDisplayName(names.shown);
     entry->unopenable = !names.openable;
     return entry;
 }
 
-// The view takes the entry; when it refuses the row, the entry is freed.
-bool insertRow(HWND view, int row, ListEntry* entry, int image, const char* text) {
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    item.iItem = row;
-    item.pszText = const_cast<char*>(text);
-    item.iImage = image;
-    item.lParam = reinterpret_cast<LPARAM>(entry);
-    if (ListView_InsertItem(view, &item) >= 0) return true;
-    delete entry;
-    return false;
-}
-
-int imageOf(int32_t type) {
-    switch (type) {
-    case ListEntry::Folder: return ImageFolder;
-    case ListEntry::PlaylistFile: return ImagePlaylistFile;
-    default: return ImagePlayable;
-    }
-}
-
-struct FirstRow {
-    int32_t type;
-    int image;
-};
-
-FirstRow driveRootRow(const char* root) {
+// The way back to the drive list from a drive root, by the kind of drive.
+int32_t driveRootType(const char* root) {
     switch (GetDriveTypeA(root)) {
-    case DRIVE_REMOVABLE: return {ListEntry::DriveListFromRemovable, ImageRemovableDrive};
-    case DRIVE_CDROM: return {ListEntry::DriveListFromCd, ImageCdDrive};
-    default: return {ListEntry::DriveListFromFixed, ImageFixedDrive};
+    case DRIVE_REMOVABLE: return ListEntry::DriveListFromRemovable;
+    case DRIVE_CDROM: return ListEntry::DriveListFromCd;
+    default: return ListEntry::DriveListFromFixed;
     }
 }
 
@@ -145,53 +118,44 @@ RowZero insertFirstRow(ListPanel& panel) {
         FindClose(self);
         ItemNames names;
         namesOf(found, names);
-        char text[2 + MAX_PATH];
-        std::snprintf(text, sizeof text, "\\%s", names.shown);
         ListEntry* entry = makeFoundEntry(ListEntry::ParentFolder, panel.currentDir, names);
         if (!entry) return RowZero::Missing;
         // The way up is dir and "..": the name is only shown.
         entry->unopenable = 0;
-        insertRow(panel.explorerView, 0, entry, ImageParentFolder, text);
+        panel.explorerEntries.append(entry);
         return RowZero::Folder;
     }
-    const FirstRow first = driveRootRow(panel.currentDir);
-    char text[MAX_PATH + sizeof kToDriveList];
-    std::snprintf(text, sizeof text, "%s%s", panel.currentDir, kToDriveList);
-    ListEntry* entry = makeEntry(first.type, panel.currentDir, "");
+    const int32_t type = driveRootType(panel.currentDir);
+    ListEntry* entry = makeEntry(type, panel.currentDir, "");
     if (!entry) return RowZero::Missing;
-    insertRow(panel.explorerView, 0, entry, first.image, text);
-    return first.type == ListEntry::DriveListFromCd ? RowZero::CdRoot : RowZero::Folder;
+    panel.explorerEntries.append(entry);
+    return type == ListEntry::DriveListFromCd ? RowZero::CdRoot : RowZero::Folder;
 }
 
 // A playable file's rows: an image that a sheet cuts gives its tracks, and itself only
-// where the settings keep it beside them. Returns the next free row.
-int insertPlayable(ListPanel& panel, int row, ListEntry* entry, const ImageSheets& sheets) {
+// where the settings keep it beside them.
+void insertPlayable(ListPanel& panel, ListEntry* entry, const ImageSheets& sheets) {
     std::vector<ListEntry*> tracks;
     if (player && player->playsRanges()) {
         tracks = sheets.tracksOf(*entry, [&] {
             char path[MAX_PATH];
             double seconds = 0;
-            if (joinPath(path, sizeof path, entry->dir, entry->name)) panel.lookUpLength(path, entry->format, &seconds);
+            if (joinPath(path, sizeof path, entry->dir(), entry->name())) panel.lookUpLength(path, entry->format, &seconds);
             return seconds;
         });
     }
     if (tracks.empty() || (settings && settings->CS)) {
-        if (insertRow(panel.explorerView, row, entry, imageOf(entry->type), entry->shownName())) ++row;
+        panel.explorerEntries.append(entry);
     } else {
         delete entry;
     }
-    for (ListEntry* track : tracks) {
-        char text[300];
-        imageTrackRowText(*track, text);
-        if (insertRow(panel.explorerView, row, track, ImagePlayable, text)) ++row;
-    }
-    return row;
+    for (ListEntry* track : tracks) panel.explorerEntries.append(track);
 }
 
 // Sub-folders, then playlist files, then playable files (an image cut by a cue sheet as
-// its tracks), each group in the order of the enumeration. Returns the next free row, or
-// -1 when there was no memory to start.
-int insertFolderItems(ListPanel& panel, int row) {
+// its tracks), each group in the order of the enumeration. False when there was no
+// memory to start.
+bool insertFolderItems(ListPanel& panel) {
     LockedPtrList* folders = new (std::nothrow) LockedPtrList();
     LockedPtrList* playlists = new (std::nothrow) LockedPtrList();
     LockedPtrList* playables = new (std::nothrow) LockedPtrList();
@@ -246,24 +210,22 @@ int insertFolderItems(ListPanel& panel, int row) {
             FindClose(search);
         }
         for (LockedPtrList* group : {folders, playlists}) {
-            while (ListEntry* entry = static_cast<ListEntry*>(group->popFront())) {
-                if (insertRow(panel.explorerView, row, entry, imageOf(entry->type), entry->shownName())) ++row;
-            }
+            while (ListEntry* entry = static_cast<ListEntry*>(group->popFront())) panel.explorerEntries.append(entry);
         }
         while (ListEntry* entry = static_cast<ListEntry*>(playables->popFront())) {
-            row = insertPlayable(panel, row, entry, sheets);
+            insertPlayable(panel, entry, sheets);
         }
     }
     const bool started = folders && playlists && playables;
     delete folders;
     delete playlists;
     delete playables;
-    return started ? row : -1;
+    return started;
 }
 
 // One row per track whose length can be read; under the Player's CD lock, so that the
 // drive is not queried while a track is being opened.
-void insertCdTracks(ListPanel& panel, int row) {
+void insertCdTracks(ListPanel& panel) {
     WaitForSingleObject(player->cdLock, INFINITE);
     int32_t drive = 0, tracks = 0;
     // An error value for the count (negative) lists nothing.
@@ -278,7 +240,7 @@ void insertCdTracks(ListPanel& panel, int row) {
             entry->seconds = seconds;
             entry->cdDrive = drive;
             entry->cdTrack = i;
-            if (insertRow(panel.explorerView, row, entry, ImagePlayable, name)) ++row;
+            panel.explorerEntries.append(entry);
         }
     }
     ReleaseSemaphore(player->cdLock, 1, nullptr);
@@ -290,16 +252,13 @@ void ListPanel::listFolder() {
     // Out of memory ends the listing at the row that could not be made.
     const RowZero first = insertFirstRow(*this);
     if (first != RowZero::Missing) {
-        const int row = insertFolderItems(*this, ListView_GetItemCount(explorerView));
-        if (row >= 0 && first == RowZero::CdRoot && player) insertCdTracks(*this, row);
+        if (insertFolderItems(*this) && first == RowZero::CdRoot && player) insertCdTracks(*this);
     }
     fitNameColumn(ExplorerList);
 }
 
 void ListPanel::listDrives() {
     const DWORD mask = GetLogicalDrives();
-    int row = 0;
-
     LPITEMIDLIST desktop = nullptr;
     if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &desktop)) && desktop) {
         wchar_t path[MAX_PATH] = {};
@@ -311,7 +270,7 @@ void ListPanel::listDrives() {
             if (!openable) toCodePage(path, dir, sizeof dir);
             ListEntry* entry = makeEntry(ListEntry::Desktop, dir, "");
             if (entry) entry->unopenable = !openable;
-            if (entry && insertRow(explorerView, row, entry, ImageDesktop, "デスクトップ")) ++row;
+            if (entry) explorerEntries.append(entry);
         }
     }
 
@@ -320,17 +279,16 @@ void ListPanel::listDrives() {
         char root[8];
         std::snprintf(root, sizeof root, "%c:\\", 'A' + letter);
         int32_t type;
-        int image;
         switch (GetDriveTypeA(root)) {
-        case DRIVE_REMOVABLE: type = ListEntry::DriveRemovable; image = ImageRemovableDrive; break;
+        case DRIVE_REMOVABLE: type = ListEntry::DriveRemovable; break;
         case DRIVE_FIXED:
-        case DRIVE_REMOTE: type = ListEntry::DriveFixed; image = ImageFixedDrive; break;
-        case DRIVE_CDROM: type = ListEntry::DriveCd; image = ImageCdDrive; break;
+        case DRIVE_REMOTE: type = ListEntry::DriveFixed; break;
+        case DRIVE_CDROM: type = ListEntry::DriveCd; break;
         default: continue;
         }
         ListEntry* entry = makeEntry(type, root, "");
         if (!entry) break;
-        if (insertRow(explorerView, row, entry, image, root)) ++row;
+        explorerEntries.append(entry);
     }
     fitNameColumn(ExplorerList);
 }

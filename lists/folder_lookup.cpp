@@ -7,20 +7,17 @@ namespace {
 
 // Names a search would not take as they stand: patterns, and trailing dots and spaces,
 // which the system drops.
-bool plainName(const std::wstring& name) {
-    return !name.empty() && name.find_first_of(L"*?<>\"/") == std::wstring::npos && name.back() != L'.' &&
+bool plainName(std::wstring_view name) {
+    return !name.empty() && name.find_first_of(L"*?<>\"/") == std::wstring_view::npos && name.back() != L'.' &&
            name.back() != L' ';
 }
 
 }  // namespace
 
-const FolderLookup::Listing& FolderLookup::listingOf(const std::wstring& folder) {
-    auto known = folders_.find(folder);
-    if (known != folders_.end()) return known->second;
-    Listing& listing = folders_[folder];
+void FolderLookup::readListing(const std::wstring& folder, Listing& listing) {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return listing;
+    if (search == INVALID_HANDLE_VALUE) return;
     do {
         Listed item = {listing.names.size(), std::wcslen(found.cFileName), found.dwFileAttributes,
                        found.nFileSizeLow, found.nFileSizeHigh, found.ftLastWriteTime, {}};
@@ -31,7 +28,16 @@ const FolderLookup::Listing& FolderLookup::listingOf(const std::wstring& folder)
     FindClose(search);
     std::sort(listing.items.begin(), listing.items.end(),
               [&](const Listed& a, const Listed& b) { return listing.nameOf(a) < listing.nameOf(b); });
-    return listing;
+}
+
+const FolderLookup::Listing& FolderLookup::listingOf(std::wstring_view folder) {
+    if (last_ != folders_.end() && last_->first == folder) return last_->second;
+    last_ = folders_.find(folder);
+    if (last_ == folders_.end()) {
+        last_ = folders_.emplace(std::wstring(folder), Listing()).first;
+        readListing(last_->first, last_->second);
+    }
+    return last_->second;
 }
 
 const FolderLookup::Listed* FolderLookup::Listing::find(std::wstring_view name) const {
@@ -45,15 +51,15 @@ bool FolderLookup::find(const char* path, FoundItem& out) {
     if (!path || !toWide(path, widePath, MAX_PATH)) return false;
     const wchar_t* last = std::wcsrchr(widePath, L'\\');
     if (last && last > widePath && last[-1] != L'\\') {
-        const std::wstring name(last + 1);
+        const std::wstring_view name(last + 1);
         if (plainName(name)) {
-            if (const Listed* item = listingOf(std::wstring(widePath, size_t(last - widePath))).find(name)) {
+            if (const Listed* item = listingOf(std::wstring_view(widePath, size_t(last - widePath))).find(name)) {
                 WIN32_FIND_DATAW found = {};
                 found.dwFileAttributes = item->attributes;
                 found.nFileSizeLow = item->sizeLow;
                 found.nFileSizeHigh = item->sizeHigh;
                 found.ftLastWriteTime = item->writeTime;
-                std::wmemcpy(found.cFileName, name.c_str(), name.size());
+                std::wmemcpy(found.cFileName, name.data(), name.size());
                 std::wmemcpy(found.cAlternateFileName, item->shortName, 14);
                 foundItemOf(found, out);
                 return true;

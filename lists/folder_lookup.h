@@ -18,6 +18,10 @@
 
 class FolderLookup {
 public:
+    FolderLookup() = default;
+    FolderLookup(const FolderLookup&) = delete;
+    FolderLookup& operator=(const FolderLookup&) = delete;
+
     bool find(const char* path, FoundItem& out);
 
 private:
@@ -37,7 +41,10 @@ private:
         std::wstring_view nameOf(const Listed& item) const { return {names.data() + item.name, item.length}; }
         const Listed* find(std::wstring_view name) const;
     };
-    const Listing& listingOf(const std::wstring& folder);
+    static void readListing(const std::wstring& folder, Listing& listing);
+    const Listing& listingOf(std::wstring_view folder);
 
-    std::map<std::wstring, Listing> folders_;
+    std::map<std::wstring, Listing, std::less<>> folders_;
+    // A playlist names a folder's files one after another: the folder last asked for.
+    std::map<std::wstring, Listing, std::less<>>::iterator last_ = folders_.end();
 };

@@ -101,7 +101,7 @@ bool ImageSheets::readEmbeddedSheet(const ListEntry& image, formats::CueSheet& o
     const bool flac = lstrcmpiA(extension, "flac") == 0 || lstrcmpiA(extension, "fla") == 0;
     const bool wavpack = lstrcmpiA(extension, "wv") == 0;
     char path[MAX_PATH];
-    if ((!flac && !wavpack) || !joinPath(path, sizeof path, image.dir, image.name)) return false;
+    if ((!flac && !wavpack) || !joinPath(path, sizeof path, image.dir(), image.name())) return false;
     std::unique_ptr<platform::FileReader> file = platform::FileReader::open(path, platform::kShareAll);
     if (!file) return false;
     std::string text;
@@ -142,7 +142,7 @@ ImageSheets::Match ImageSheets::find(const ListEntry& image) const {
                 char name[MAX_PATH];
                 sheetFileName(sheet, i, name);
                 const bool same = pass == 0 ? sameFileName(name, std::strlen(name), shown, std::strlen(shown)) ||
-                                                  sameFileName(name, std::strlen(name), image.name, std::strlen(image.name))
+                                                  sameFileName(name, std::strlen(name), image.name(), std::strlen(image.name()))
                                             : sameFileName(name, stemLength(name), shown, stemLength(shown));
                 if (same) return {&sheet, i};
             }
@@ -172,7 +172,7 @@ std::vector<ListEntry*> tracksOfImage(const ListEntry& image, uint64_t bytes, do
     char pattern[MAX_PATH];
     wchar_t widePattern[MAX_PATH];
     WIN32_FIND_DATAW found;
-    HANDLE search = joinPath(pattern, sizeof pattern, image.dir, "*.cue") && toWide(pattern, widePattern, MAX_PATH)
+    HANDLE search = joinPath(pattern, sizeof pattern, image.dir(), "*.cue") && toWide(pattern, widePattern, MAX_PATH)
                         ? FindFirstFileW(widePattern, &found)
                         : INVALID_HANDLE_VALUE;
     if (search != INVALID_HANDLE_VALUE) {
@@ -182,25 +182,27 @@ std::vector<ListEntry*> tracksOfImage(const ListEntry& image, uint64_t bytes, do
             char path[MAX_PATH];
             // The pattern also matches longer extensions that begin so.
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && names.openable && isCueSheetName(names.shown) &&
-                joinPath(path, sizeof path, image.dir, names.name))
+                joinPath(path, sizeof path, image.dir(), names.name))
                 sheets.addSheetFile(path);
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    sheets.addListedFile(image.name, bytes);
+    sheets.addListedFile(image.name(), bytes);
     return sheets.tracksOf(image, [imageSeconds] { return imageSeconds; });
 }
 
 void makeImageTrack(ListEntry& entry, const TrackRange& range, double imageSeconds) {
     const uint64_t imageFrames = framesOf(imageSeconds);
     entry.type = ListEntry::ImageTrack;
-    entry.range = range;
+    entry.setRange(range);
     // The range stays as the sheet says: the library holds it to the stream's exact end.
     const uint64_t end = range.endFrame;
     const uint64_t last = end == formats::cueOpenEnd || (imageFrames && end > imageFrames) ? imageFrames : end;
     entry.lengthKnown = 1;
     entry.seconds = last > range.startFrame ? framesToSeconds(last - range.startFrame) : 0;
-    std::snprintf(entry.displayName, sizeof entry.displayName, "%02u %s", unsigned(range.number), range.title);
+    char shown[ListEntry::kTextCapacity];
+    std::snprintf(shown, sizeof shown, "%02u %s", unsigned(range.number), range.title);
+    entry.setDisplayName(shown);
 }
 
 void imageTrackRowText(const ListEntry& track, char (&out)[300]) {

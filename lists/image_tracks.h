@@ -41,7 +41,7 @@ public:
         const Match match = find(image);
         if (match.sheet) return makeTracks(image, *match.sheet, match.file, imageSeconds());
         formats::CueSheet embedded;
-        if (large_.count(image.name) && readEmbeddedSheet(image, embedded)) return makeTracks(image, embedded, 0, imageSeconds());
+        if (large_.count(image.name()) && readEmbeddedSheet(image, embedded)) return makeTracks(image, embedded, 0, imageSeconds());
         return {};
     }
 

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
-#include <vector>
 
+#include "formats/cp932.h"
 #include "lists/command_line.h"
 #include "lists/list_procs.h"
+#include "lists/playlist_rows.h"
 #include "lists/probe_cache_file.h"
+#include "lists/row_texts.h"
 #include "platform/entry_point.h"
 #include "platform/status.h"
 #include "platform/text_util.h"
@@ -41,9 +43,10 @@ void seedFromClock() {
 HWND createListView(HWND mainWnd, HINSTANCE instance, int id, int x, int y, int width, int height,
                     WNDPROC procedure, HIMAGELIST images, DWORD selection) {
     HWND view = CreateWindowExA(WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT, WC_LISTVIEWA, "",
-                                // The owner destroys the shared image list, not each view.
+                                // The owner destroys the shared image list, not each view;
+                                // the rows are the owner's too.
                                 WS_CHILD | WS_VISIBLE | LVS_NOCOLUMNHEADER | selection | LVS_REPORT |
-                                    LVS_SHAREIMAGELISTS,
+                                    LVS_SHAREIMAGELISTS | LVS_OWNERDATA,
                                 x, y,
                                 width, height, mainWnd, reinterpret_cast<HMENU>(INT_PTR(id)), instance, nullptr);
     if (!view) return nullptr;
@@ -136,12 +139,14 @@ int ListPanel::createLists(HINSTANCE instance, const char* startDir, const Playe
     explorerView = createListView(mainWnd, instance, ListPanel::ExplorerList, l.explorerX, l.explorerY,
                                   l.explorerWidth, l.explorerHeight, explorerListProc, imageList, LVS_SINGLESEL);
     if (!explorerView) return kListsFailed;
+    explorerEntries.attach(explorerView);
     insertColumn(explorerView, 0, LVCFMT_LEFT, l.explorerWidth - 2 * l.edge);
     scrollBarWidth = readScrollBarWidth(explorerView);
 
     playlistView = createListView(mainWnd, instance, ListPanel::PlayList, l.playlistX, l.playlistY, l.playlistWidth,
                                   l.playlistHeight, playListProc, imageList, 0);
     if (!playlistView) return kListsFailed;
+    playlistEntries.attach(playlistView);
     applyListFont();
     insertColumn(playlistView, 0, LVCFMT_LEFT, l.playlistWidth - 2 * l.edge - timeColumnWidth);
     insertColumn(playlistView, 1, LVCFMT_RIGHT, timeColumnWidth);
@@ -215,7 +220,7 @@ namespace {
 
 // The tracks of one image share its name: the start tells them apart.
 uint64_t startOf(const ListEntry& entry) {
-    return entry.type == ListEntry::ImageTrack ? entry.range.startFrame : kWholeFile;
+    return entry.type == ListEntry::ImageTrack ? entry.range().startFrame : kWholeFile;
 }
 
 }  // namespace
@@ -225,7 +230,7 @@ bool ListPanel::isPlayingRow(int list, int row) {
         if (playingList != ExplorerList || std::strcmp(playingDir, currentDir) != 0) return false;
         const ListEntry* entry = entryAt(explorerView, row);
         // A name that cannot be opened may read like the playing one's.
-        if (!entry || entry->unopenable || std::strcmp(entry->name, playingName) != 0 || startOf(*entry) != playingStart)
+        if (!entry || entry->unopenable || std::strcmp(entry->name(), playingName) != 0 || startOf(*entry) != playingStart)
             return false;
         playingIndex = row;
         return true;
@@ -233,7 +238,7 @@ bool ListPanel::isPlayingRow(int list, int row) {
     if (list == PlayList) {
         if (row != playingIndex || playingList != PlayList) return false;
         const ListEntry* entry = entryAt(playlistView, row);
-        return entry && std::strcmp(entry->name, playingName) == 0 && startOf(*entry) == playingStart;
+        return entry && std::strcmp(entry->name(), playingName) == 0 && startOf(*entry) == playingStart;
     }
     return false;
 }
@@ -256,23 +261,43 @@ HWND ListPanel::viewOf(int list) const {
     return list == ExplorerList ? explorerView : list == PlayList ? playlistView : nullptr;
 }
 
-ListEntry* ListPanel::entryAt(HWND view, int row) {
+ListEntry* ListPanel::entryAt(HWND view, int row) const {
     if (!view) return nullptr;
-    LVITEMA item = {};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    if (!ListView_GetItem(view, &item)) return nullptr;
-    return reinterpret_cast<ListEntry*>(item.lParam);
+    if (view == explorerView) return explorerEntries.at(row);
+    if (view == playlistView) return playlistEntries.at(row);
+    return nullptr;
 }
 
 void ListPanel::emptyList(HWND view) {
-    // All rows in one step: deleting them one by one from the first moves every later
-    // row each time, and took seconds for 10,000 rows under Wine.
-    std::vector<ListEntry*> entries;
-    const int rows = ListView_GetItemCount(view);
-    for (int row = 0; row < rows; ++row) {
-        if (ListEntry* entry = entryAt(view, row)) entries.push_back(entry);
+    if (view && view == explorerView) explorerEntries.clear();
+    if (view && view == playlistView) playlistEntries.clear();
+}
+
+namespace {
+
+constexpr char kDragMark[] = "\xA2";  // ｢, one byte in code page 932
+
+}  // namespace
+
+void ListPanel::fillRowDisplay(int list, NMLVDISPINFOA* info) const {
+    LVITEMA& item = info->item;
+    const ListRows& rows = list == ExplorerList ? explorerEntries : playlistEntries;
+    const ListEntry* entry = rows.at(item.iItem);
+    if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+        char shown[300] = {};
+        const char* mark = "";
+        if (entry && item.iSubItem == 0) {
+            rowText(list, *entry, shown);
+            if (rows.marked(item.iItem)) mark = kDragMark;
+        } else if (entry && item.iSubItem == 1 && list == PlayList) {
+            char length[16];
+            formatLength(length, entry->seconds);
+            copyText(shown, length);
+        }
+        // The mark and then the whole row text, cut only by the view's buffer.
+        char text[sizeof kDragMark + sizeof shown];
+        std::snprintf(text, sizeof text, "%s%s", mark, shown);
+        formats::cp932CopyCut(item.pszText, size_t(item.cchTextMax), text, std::strlen(text));
     }
-    if (!ListView_DeleteAllItems(view)) return;
-    for (ListEntry* entry : entries) delete entry;
+    if ((item.mask & LVIF_IMAGE) && entry) item.iImage = rowImage(*entry);
 }

@@ -16,6 +16,7 @@
 #include "lists/file_info_library.h"
 #include "lists/find_box.h"
 #include "lists/list_entry.h"
+#include "lists/list_rows.h"
 #include "lists/order_record.h"
 #include "platform/system_names.h"
 #include "player/player.h"
@@ -30,7 +31,7 @@ public:
     // The saved list lives in the program's folder.
     explicit ListPanel(const char* programDir);
     // Releases the order arrays, the font, the image list and sinku.dll, and ends the
-    // Player. The entries go with the list views when those are destroyed.
+    // Player. The entries go with the rows, emptied when the list views are destroyed.
     ~ListPanel();
     ListPanel(const ListPanel&) = delete;
     ListPanel& operator=(const ListPanel&) = delete;
@@ -172,14 +173,21 @@ public:
     // The list view of a list number, or null.
     HWND viewOf(int list) const;
     // The entry of a row of a list view, or null.
-    static ListEntry* entryAt(HWND view, int row);
+    ListEntry* entryAt(HWND view, int row) const;
     // Deletes every row with its entry.
-    static void emptyList(HWND view);
+    void emptyList(HWND view);
+    // What a view asks of a row as it draws it: its text (with the drag mark while it is
+    // dragged), its length column, its icon.
+    void fillRowDisplay(int list, NMLVDISPINFOA* info) const;
+    int playlistCount() const { return playlistEntries.count(); }
 
     Screen* screen = nullptr;
     uint32_t entryHint = 0;  // the number of the "File：" hint shown last
     HWND explorerView = nullptr;
     HWND playlistView = nullptr;
+    // The rows of the two views, which hold none themselves.
+    ListRows explorerEntries;
+    ListRows playlistEntries;
     HFONT listFont = nullptr;
     int32_t timeColumnWidth = 0;
     HIMAGELIST imageList = nullptr;
@@ -205,7 +213,6 @@ public:
     char currentDir[260] = {};
     // currentDir as the title shows it: its long form in the closest text.
     char currentDirText[260] = {};
-    int32_t playlistCount = 0;
     int32_t scrollBarWidth = 0;
     HIMAGELIST dragImage = nullptr;
     int32_t dragRow = -1;
@@ -269,9 +276,8 @@ private:
     void refreshPlayOrder();
     // Reads the M3U file of an explorer entry into the playlist and plays its row 0.
     void playPlaylistFile(const ListEntry& entry);
-    // A new last row of the playlist, which takes the entry (freed when no row is
-    // made), with its length in column 1.
-    bool appendPlaylistRow(ListEntry* entry, const char* text, int image);
+    // A new last row of the playlist, which takes the entry.
+    void appendPlaylistRow(ListEntry* entry);
     // A row for a file found at path, its folder the path before the last place where
     // a backslash is followed by one of its names on disk (in any case, as the file
     // system matches names), the name as the disk spells it. False, with no row made,

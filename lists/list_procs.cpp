@@ -75,7 +75,7 @@ LRESULT handle(int list, HWND view, UINT message, WPARAM wParam, LPARAM lParam) 
             break;
         case WM_DESTROY:
             // The entries go with the view; no one reads them afterwards.
-            ListPanel::emptyList(view);
+            listPanel->emptyList(view);
             break;
         }
     }

@@ -56,7 +56,7 @@ bool ListPanel::playRow(int list, int row) {
     if (!e.inGroup(ListEntry::PlayableGroup)) return false;
     FileInfoBlock block;
     char path[MAX_PATH];
-    if (joinPath(path, sizeof path, e.dir, e.name) && fillFileInfo(path, &block)) {
+    if (joinPath(path, sizeof path, e.dir(), e.name()) && fillFileInfo(path, &block)) {
         return startSong(e, &block, view, list, row);
     }
     resetPlaying();
@@ -116,7 +116,9 @@ int ListPanel::currentSlot() const {
 }
 
 void ListPanel::startOrderSlot(int list, int k) {
-    const OrderRecord s = order[k];
+    // A copy: the order may be built anew while the song starts.
+    const OrderRecord slot = order[k];
+    const ListEntry& s = slot.song;
     FileInfoBlock block = {};
     if (s.type == ListEntry::CdTrack) {
         block.fileFormat = kFileFormatCdTrack;
@@ -125,15 +127,15 @@ void ListPanel::startOrderSlot(int list, int k) {
     } else {
         char path[MAX_PATH];
         // A song that cannot be reached ends playback, as one that does not start.
-        if (!joinPath(path, sizeof path, s.dir, s.name) || !fillFileInfo(path, &block)) {
+        if (!joinPath(path, sizeof path, s.dir(), s.name()) || !fillFileInfo(path, &block)) {
             if (player) player->stop();
             resetPlaying();
             return;
         }
     }
-    const TrackRange* range = s.type == ListEntry::ImageTrack ? &s.range : nullptr;
-    if (player && player->play(s.displayName, &block, viewOf(list), range) == 0) {
-        markPlaying(list, s.index, s.dir, s.name, s.type, s.range);
+    const TrackRange* range = s.type == ListEntry::ImageTrack ? &s.range() : nullptr;
+    if (player && player->play(s.shownName(), &block, viewOf(list), range) == 0) {
+        markPlaying(list, slot.index, s.dir(), s.name(), s.type, s.range());
     }
 }
 
@@ -186,11 +188,12 @@ void ListPanel::queueSongAtEnd() {
     if (!player) return;
     const int k = settings->GP ? slotAtEnd() : -1;
     char path[MAX_PATH];
-    if (k < 0 || order[k].type == ListEntry::CdTrack || !joinPath(path, sizeof path, order[k].dir, order[k].name)) {
+    const ListEntry* song = k >= 0 ? &order[k].song : nullptr;
+    if (!song || song->type == ListEntry::CdTrack || !joinPath(path, sizeof path, song->dir(), song->name())) {
         player->cancelQueued();
         return;
     }
-    const TrackRange* range = order[k].type == ListEntry::ImageTrack ? &order[k].range : nullptr;
+    const TrackRange* range = song->type == ListEntry::ImageTrack ? &song->range() : nullptr;
     if (player->isQueued(path, range)) return;
     FileInfoBlock block = {};
     if (fillFileInfo(path, &block)) {

@@ -2,10 +2,10 @@
 // the songs are to be played; shuffled with the playing song first in random mode,
 // sorted back into row order for repeat.
 #include <new>
+#include <utility>
 
 #include "lists/list_panel.h"
 #include "platform/status.h"
-#include "platform/text_util.h"
 #include "player/player.h"
 #include "player/random.h"
 #include "settings/settings.h"
@@ -15,22 +15,12 @@ namespace {
 constexpr int8_t kShuffleBit = 4;
 constexpr int8_t kListOrderBit = 1;
 
-void swapRecords(OrderRecord* records, int a, int b) {
-    const OrderRecord held = records[a];
-    records[a] = records[b];
-    records[b] = held;
-}
+void swapRecords(OrderRecord* records, int a, int b) { std::swap(records[a], records[b]); }
 
 void fillRecord(OrderRecord& record, int row, const ListEntry& entry) {
     record.index = row;
     record.visited = 0;
-    record.cdDrive = entry.cdDrive;
-    record.cdTrack = entry.cdTrack;
-    copyText(record.dir, entry.dir);
-    copyText(record.name, entry.name);
-    copyText(record.displayName, entry.shownName());
-    record.type = entry.type;
-    record.range = entry.range;
+    record.song = entry;
 }
 
 // The position of the last record of the row, or 0 when there is none.

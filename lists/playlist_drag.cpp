@@ -4,9 +4,7 @@
 // controls move it, and the main window holds the capture. While a row is dragged its
 // text starts with "｢", so that the image shows it.
 #include <algorithm>
-#include <cstring>
 
-#include "formats/cp932.h"
 #include "lists/list_panel.h"
 #include "platform/status.h"
 #include "render/screen.h"
@@ -14,58 +12,12 @@
 namespace {
 
 constexpr int kNotDraggable = 17;
-constexpr char kDragMark = '\xA2';  // ｢, one byte in code page 932
-// A marked row: the mark and then a whole 259-byte row text.
-constexpr size_t kMarkedSize = 1 + 260;
 
-struct RowRead {
-    char text[260];
-    int image;
-    ListEntry* entry;
-};
-
-bool readRow(HWND view, int row, RowRead& out) {
-    out = {};
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    item.iItem = row;
-    item.pszText = out.text;
-    item.cchTextMax = sizeof out.text;
-    if (!ListView_GetItem(view, &item)) return false;
-    out.image = item.iImage;
-    out.entry = reinterpret_cast<ListEntry*>(item.lParam);
-    return true;
-}
-
-void setRowText(HWND view, int row, const char* text) {
-    ListView_SetItemText(view, row, 0, const_cast<char*>(text));
-}
-
-void markRow(HWND view, int row, const char* text) {
-    char marked[kMarkedSize];
-    marked[0] = kDragMark;
-    formats::cp932CopyCut(marked + 1, sizeof marked - 1, text, std::strlen(text));
-    setRowText(view, row, marked);
-}
-
-// The text after the first mark (a character of its own, not a second byte).
-void unmarkRow(HWND view, int row) {
-    char text[kMarkedSize] = {};
-    ListView_GetItemText(view, row, 0, text, sizeof text);
-    const size_t length = std::strlen(text);
-    for (size_t i = 0; i < length; i += formats::isCp932LeadByte(uint8_t(text[i])) && i + 1 < length ? 2 : 1) {
-        if (text[i] == kDragMark) {
-            setRowText(view, row, text + i + 1);
-            return;
-        }
-    }
-}
-
-// The image of a marked row, or null with the row's text put back.
-HIMAGELIST makeDragImage(HWND view, int row, const char* text, POINT& origin) {
-    markRow(view, row, text);
-    HIMAGELIST image = ListView_CreateDragImage(view, row, &origin);
-    if (!image) setRowText(view, row, text);
+// The image of a marked row, or null with the row unmarked again.
+HIMAGELIST makeDragImage(ListRows& rows, int row, POINT& origin) {
+    rows.setMarked(row, true);
+    HIMAGELIST image = ListView_CreateDragImage(rows.view(), row, &origin);
+    if (!image) rows.setMarked(row, false);
     return image;
 }
 
@@ -90,13 +42,12 @@ POINT cursorIn(HWND window) {
 int ListPanel::beginExplorerDrag(HWND mainWnd, NMLISTVIEW* drag) {
     if (!mainWnd || !drag || drag->iItem == -1) return kNullArgument;
     const int row = drag->iItem;
-    RowRead read;
-    if (!readRow(explorerView, row, read) || !read.entry) return kNotDraggable;
-    if (!read.entry->inGroup(ListEntry::PlayableGroup) && !read.entry->inGroup(ListEntry::PlaylistGroup)) {
+    const ListEntry* entry = entryAt(explorerView, row);
+    if (!entry || (!entry->inGroup(ListEntry::PlayableGroup) && !entry->inGroup(ListEntry::PlaylistGroup))) {
         return kNotDraggable;
     }
     POINT origin = {};
-    HIMAGELIST image = makeDragImage(explorerView, row, read.text, origin);
+    HIMAGELIST image = makeDragImage(explorerEntries, row, origin);
     if (!image) return kNotDraggable;
     dragImage = image;
     dragRow = row;
@@ -122,7 +73,7 @@ void ListPanel::dropExplorerDrag(HWND mainWnd, int x, int y) {
     endDragImage(mainWnd, dragImage);
 
     if (!entryAt(explorerView, dragRow)) return;
-    unmarkRow(explorerView, dragRow);
+    explorerEntries.setMarked(dragRow, false);
     // Strictly inside: a drop on the playlist's border is no drop on it.
     const Layout& l = screen->layout();
     const bool onPlaylist =
@@ -137,10 +88,9 @@ void ListPanel::dropExplorerDrag(HWND mainWnd, int x, int y) {
 int ListPanel::beginPlaylistDrag(HWND mainWnd, NMLISTVIEW* drag) {
     if (!mainWnd || !drag || drag->iItem == -1) return kNullArgument;
     const int row = drag->iItem;
-    RowRead read;
-    if (!readRow(playlistView, row, read)) return kNotDraggable;
+    if (!entryAt(playlistView, row)) return kNotDraggable;
     POINT origin = {};
-    HIMAGELIST image = makeDragImage(playlistView, row, read.text, origin);
+    HIMAGELIST image = makeDragImage(playlistEntries, row, origin);
     if (!image) return kNotDraggable;
     dragImage = image;
     dragRow = row;
@@ -149,8 +99,7 @@ int ListPanel::beginPlaylistDrag(HWND mainWnd, NMLISTVIEW* drag) {
     if (ListView_GetItemState(playlistView, row, LVIS_SELECTED) & LVIS_SELECTED) {
         for (int other = -1; (other = ListView_GetNextItem(playlistView, other, LVNI_SELECTED)) >= 0;) {
             if (other == row) continue;
-            RowRead otherRead;
-            if (readRow(playlistView, other, otherRead)) markRow(playlistView, other, otherRead.text);
+            playlistEntries.setMarked(other, true);
             dragRows.push_back(other);
         }
     }
@@ -172,7 +121,7 @@ void ListPanel::dropPlaylistDrag(HWND mainWnd, int, int y) {
     if (!mainWnd) return;
     endDragImage(playlistView, dragImage);
 
-    const int rows = ListView_GetItemCount(playlistView);
+    const int rows = playlistEntries.count();
     if (dragRow < 0 || dragRow >= rows) return;
     unmarkDragRows();
     RECT bounds = {};
@@ -227,11 +176,8 @@ void ListPanel::moveDraggedRows(int target) {
 }
 
 void ListPanel::unmarkDragRows() {
-    const int rows = ListView_GetItemCount(playlistView);
-    if (dragRow >= 0 && dragRow < rows) unmarkRow(playlistView, dragRow);
-    for (int row : dragRows) {
-        if (row < rows) unmarkRow(playlistView, row);
-    }
+    playlistEntries.setMarked(dragRow, false);
+    for (int row : dragRows) playlistEntries.setMarked(row, false);
 }
 
 void ListPanel::cancelDrag(HWND mainWnd, int list) {
@@ -240,8 +186,8 @@ void ListPanel::cancelDrag(HWND mainWnd, int list) {
     endDragImage(list == ExplorerList ? mainWnd : view, dragImage);
     if (list == PlayList) {
         unmarkDragRows();
-    } else if (dragRow >= 0 && dragRow < ListView_GetItemCount(view)) {
-        unmarkRow(view, dragRow);
+    } else {
+        explorerEntries.setMarked(dragRow, false);
     }
     dragRow = -1;
     dragRows.clear();
@@ -250,28 +196,8 @@ void ListPanel::cancelDrag(HWND mainWnd, int list) {
 }
 
 void ListPanel::movePlaylistRow(int from, int to) {
-    if (from == to || from < 0 || to < 0) return;
-    RowRead read;
-    if (!readRow(playlistView, from, read)) return;
-    char length[260] = {};
-    ListView_GetItemText(playlistView, from, 1, length, sizeof length);
-    if (!ListView_DeleteItem(playlistView, from)) return;
-
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    item.iItem = to;
-    item.pszText = read.text;
-    item.iImage = read.image;
-    item.lParam = reinterpret_cast<LPARAM>(read.entry);
-    const int row = ListView_InsertItem(playlistView, &item);
-    if (row < 0) {
-        // No memory for the row: it is gone as if removed.
-        delete read.entry;
-        --playlistCount;
-        forgetPlaylistRow(from);
-        return;
-    }
-    ListView_SetItemText(playlistView, row, 1, length);
+    if (from == to || !entryAt(playlistView, from) || !entryAt(playlistView, to)) return;
+    playlistEntries.move(from, to);
     if (playingList != PlayList) return;
     if (playingIndex == from) {
         playingIndex = to;

@@ -48,14 +48,14 @@ bool ListPanel::addImageTracks(const char* path, const FoundItem& found, int32_t
     ListEntry image = {};
     image.type = ListEntry::AudioFile;
     image.format = format;
-    formats::cp932CopyCut(image.dir, sizeof image.dir, path, size_t(at));
-    copyText(image.name, foundName);
-    copyText(image.displayName, found.shown);
+    image.setDir(std::string_view(path, size_t(at)));
+    image.setName(foundName);
+    image.setDisplayName(found.shown);
     const std::vector<ListEntry*> tracks = tracksOfImage(image, found.size, seconds);
     // A row that cannot be made (no memory) ends the adding.
     bool adding = true;
     for (ListEntry* track : tracks) {
-        adding = adding && addFoundFile(path, found, format, seconds, &track->range);
+        adding = adding && addFoundFile(path, found, format, seconds, &track->range());
         delete track;
     }
     return !tracks.empty();
@@ -97,46 +97,31 @@ void ListPanel::addExplorerEntry(HWND mainWnd, int row) {
     if (!mainWnd) return;
     if (row == -1) row = ListView_GetNextItem(explorerView, -1, LVNI_SELECTED);
     if (row < 0) return;
-    char text[260] = {};
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    item.iItem = row;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    if (!ListView_GetItem(explorerView, &item) || !item.lParam) return;
+    const ListEntry* picked = entryAt(explorerView, row);
+    if (!picked) return;
     // The playlist gets a copy of its own.
-    const ListEntry source = *reinterpret_cast<const ListEntry*>(item.lParam);
+    const ListEntry source = *picked;
     if (hintUnopenable(explorerView, source)) return;
 
     hideList(playlistView);
     if (source.type == ListEntry::CdTrack || source.inGroup(ListEntry::PlayableGroup)) {
         ListEntry* entry = new (std::nothrow) ListEntry(source);
         if (entry) {
-            char shown[260];
-            if (source.type == ListEntry::CdTrack) {
-                copyText(shown, text);
-            } else if (source.type == ListEntry::ImageTrack) {
-                // A title is no file name: a dot in it is kept.
-                copyText(shown, source.shownName());
-            } else {
-                displayTextOf(shown, source.shownName());
-                if (!entry->lengthKnown) {
-                    char path[MAX_PATH];
-                    double seconds = 0;
-                    const bool found = joinPath(path, sizeof path, source.dir, source.name) &&
-                                       lookUpLength(path, source.format, &seconds);
-                    entry->seconds = found ? wholeSeconds(seconds) : 0;
-                }
+            if (source.type != ListEntry::CdTrack && source.type != ListEntry::ImageTrack && !entry->lengthKnown) {
+                char path[MAX_PATH];
+                double seconds = 0;
+                const bool found = joinPath(path, sizeof path, source.dir(), source.name()) &&
+                                   lookUpLength(path, source.format, &seconds);
+                entry->seconds = found ? wholeSeconds(seconds) : 0;
             }
-            if (appendPlaylistRow(entry, shown, item.iImage)) {
-                fitNameColumn(PlayList);
-                refreshPlayOrder();
-            }
+            appendPlaylistRow(entry);
+            fitNameColumn(PlayList);
+            refreshPlayOrder();
         }
     } else if (source.inGroup(ListEntry::PlaylistGroup)) {
         if (playlistPlaying()) resetPlaying();
         char path[MAX_PATH];
-        if (joinPath(path, sizeof path, source.dir, source.name)) readPlaylistFile(path, source.name);
+        if (joinPath(path, sizeof path, source.dir(), source.name())) readPlaylistFile(path, source.name());
     }
     showList(playlistView);
 }
@@ -221,8 +206,8 @@ int ListPanel::activatePlaylistEntry(HWND mainWnd) {
 void ListPanel::playPlaylistFile(const ListEntry& entry) {
     resetPlaying();
     char path[MAX_PATH];
-    if (!joinPath(path, sizeof path, entry.dir, entry.name)) return;
-    readPlaylistFile(path, entry.name);
+    if (!joinPath(path, sizeof path, entry.dir(), entry.name())) return;
+    readPlaylistFile(path, entry.name());
     if (entryAt(playlistView, 0)) playRow(PlayList, 0);
 }
 
@@ -246,10 +231,7 @@ void ListPanel::removeSelectedEntry(HWND mainWnd) {
     // From the last up, so that each row's number still holds when its turn comes.
     bool removed = false;
     for (auto at = rows.rbegin(); at != rows.rend(); ++at) {
-        ListEntry* entry = entryAt(playlistView, *at);
-        if (!ListView_DeleteItem(playlistView, *at)) continue;
-        delete entry;
-        --playlistCount;
+        if (!playlistEntries.remove(*at)) continue;
         forgetPlaylistRow(*at);
         removed = true;
     }
@@ -276,7 +258,6 @@ void ListPanel::clearPlaylist(HWND mainWnd) {
     hideList(playlistView);
     setBusy(true);
     emptyList(playlistView);
-    playlistCount = 0;
     fitNameColumn(PlayList);
     setBusy(false);
     showList(playlistView);

@@ -108,15 +108,15 @@ bool utf8EntryPath(const std::wstring& folder, const char* text, char (&out)[for
 class LongPaths {
 public:
     std::wstring of(const ListEntry& entry) {
-        std::wstring path = longPath(folders_, entry.dir);
+        std::wstring path = longPath(folders_, entry.dir());
         if (!path.empty() && path.back() != L'\\') path += L'\\';
         // A row shows the name it opens by when the code page holds the name.
-        if (entry.type == ListEntry::AudioFile && std::strcmp(entry.shownName(), entry.name) == 0) {
+        if (entry.type == ListEntry::AudioFile && std::strcmp(entry.shownName(), entry.name()) == 0) {
             wchar_t name[MAX_PATH];
-            return toWide(entry.name, name, MAX_PATH) ? path + name : path;
+            return toWide(entry.name(), name, MAX_PATH) ? path + name : path;
         }
         char full[MAX_PATH];
-        if (!joinPath(full, sizeof full, entry.dir, entry.name)) return path;
+        if (!joinPath(full, sizeof full, entry.dir(), entry.name())) return path;
         const std::wstring named = longPath(files_, full);
         const size_t slash = named.rfind(L'\\');
         return path + (slash == std::wstring::npos ? named : named.substr(slash + 1));
@@ -174,13 +174,12 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
     hideList(playlistView);
     setBusy(true);
     emptyList(playlistView);
-    playlistCount = 0;
     char text[formats::m3uPathCapacity];
     FolderLookup lookup;
     ProgressClock clock(readProgressDelayMs);
     formats::M3uTrack track;
     while (reader.nextEntry(text, &track)) {
-        if (readProgress && clock.due()) readProgress(playlistCount, false);
+        if (readProgress && clock.due()) readProgress(playlistCount(), false);
         char entryPath[formats::m3uPathCapacity];
         const bool named = encoding == formats::M3uEncoding::Utf8 ? utf8EntryPath(wideFolder, text, entryPath)
                                                                   : formats::m3uEntryPath(folder, text, entryPath);
@@ -198,7 +197,7 @@ void ListPanel::readPlaylistFile(const char* path, const char* name) {
         if (isTrack) trackRangeOf(track, encoding, range);
         if (!addFoundFile(entryPath, found, format, seconds, isTrack ? &range : nullptr)) break;
     }
-    if (readProgress && clock.told()) readProgress(playlistCount, true);
+    if (readProgress && clock.told()) readProgress(playlistCount(), true);
     fitNameColumn(PlayList);
     setBusy(false);
     showList(playlistView);
@@ -214,7 +213,7 @@ void ListPanel::writePlaylistFile(const char* path) {
         const ListEntry* entry = entryAt(playlistView, row);
         if (!entry) break;
         if (entry->type == ListEntry::ImageTrack) {
-            formats::M3uTrack track = m3uTrackOf(entry->range);
+            formats::M3uTrack track = m3uTrackOf(entry->range());
             if (encoding == formats::M3uEncoding::Utf8) {
                 track.title = utf8Of(track.title.c_str());
                 track.performer = utf8Of(track.performer.c_str());
@@ -227,7 +226,7 @@ void ListPanel::writePlaylistFile(const char* path) {
         }
         // The path the row opens, which may be made of short names: such a list opens on
         // this machine, not necessarily on another.
-        formats::appendM3uEntry(text, int32_t(entry->seconds), entry->dir, entry->name, entry->shownName());
+        formats::appendM3uEntry(text, int32_t(entry->seconds), entry->dir(), entry->name(), entry->shownName());
     }
     // A crash, a kill or a full disk while writing leaves the old file whole.
     replaceFileContents(path, text.data(), text.size());

@@ -1,5 +1,4 @@
-// The playlist's rows: each owns a ListEntry; a new row always goes to the end, at
-// playlistCount.
+// The playlist's rows: each owns a ListEntry; a new row always goes to the end.
 #include "lists/playlist_rows.h"
 
 #include <cstdio>
@@ -72,24 +71,7 @@ void ListPanel::refreshPlayOrder() {
     if (playlistPlaying() && buildPlayOrder() != 0) resetPlaying();
 }
 
-bool ListPanel::appendPlaylistRow(ListEntry* entry, const char* text, int image) {
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    item.iItem = playlistCount;
-    item.pszText = const_cast<char*>(text);
-    item.iImage = image;
-    item.lParam = reinterpret_cast<LPARAM>(entry);
-    const int row = ListView_InsertItem(playlistView, &item);
-    if (row < 0) {
-        delete entry;
-        return false;
-    }
-    char length[16];
-    formatLength(length, entry->seconds);
-    ListView_SetItemText(playlistView, row, 1, length);
-    ++playlistCount;
-    return true;
-}
+void ListPanel::appendPlaylistRow(ListEntry* entry) { playlistEntries.append(entry); }
 
 const char* nameInPath(const char* path, const FoundItem& found) {
     for (bool anyCase : {false, true}) {
@@ -115,15 +97,10 @@ bool ListPanel::addFoundFile(const char* path, const FoundItem& found, int32_t f
     // would be the drive's current folder.
     const bool driveRoot = at == 3 && path[1] == ':';
     const size_t folder = driveRoot ? 3 : size_t(at - 1);
-    formats::cp932CopyCut(entry->dir, sizeof entry->dir, path, folder);
-    copyText(entry->name, foundName);
-    copyText(entry->displayName, found.shown);
-    char text[260];
-    if (range) {
-        makeImageTrack(*entry, *range, seconds);
-        copyText(text, entry->displayName);
-    } else {
-        displayTextOf(text, entry->displayName);
-    }
-    return appendPlaylistRow(entry, text, ImagePlayable);
+    entry->setDir(std::string_view(path, folder));
+    entry->setName(foundName);
+    entry->setDisplayName(found.shown);
+    if (range) makeImageTrack(*entry, *range, seconds);
+    appendPlaylistRow(entry);
+    return true;
 }

@@ -32,9 +32,9 @@ bool writePoint(const char* path, const formats::ResumePoint& point) {
 
 bool holdsSong(const ListEntry& entry, const formats::ResumePoint& point) {
     char path[MAX_PATH];
-    const uint64_t start = entry.type == ListEntry::ImageTrack ? entry.range.startFrame : kWholeFile;
+    const uint64_t start = entry.type == ListEntry::ImageTrack ? entry.range().startFrame : kWholeFile;
     return entry.inGroup(ListEntry::PlayableGroup) && start == point.trackStart &&
-           joinPath(path, sizeof path, entry.dir, entry.name) && point.path == path;
+           joinPath(path, sizeof path, entry.dir(), entry.name()) && point.path == path;
 }
 
 }  // namespace

@@ -106,12 +106,12 @@ int main(int argc, char** argv) {
     UiStart start;
     start.savedList = savedList(song, entries);
     UiApp app(work, nullptr, start);
-    if (app.result() != 0 || !ListPanel::entryAt(listPanel->playlistView, entries - 1)) return 6;
+    if (app.result() != 0 || !listPanel->entryAt(listPanel->playlistView, entries - 1)) return 6;
     const std::string target = work + (mode == "m3u" ? "\\list.m3u" : "\\temp.list");
     if (mode == "savedlist") copyText(listPanel->savedListPath, target.c_str());
     // The versions differ in every entry's length, and so in the length of the file.
     auto write = [&](bool newer) {
-        for (int row = 0; ListEntry* entry = ListPanel::entryAt(listPanel->playlistView, row); ++row)
+        for (int row = 0; ListEntry* entry = listPanel->entryAt(listPanel->playlistView, row); ++row)
             entry->seconds = newer ? 100000 + row : 1;
         if (mode == "m3u") {
             listPanel->writePlaylistFile(target.c_str());

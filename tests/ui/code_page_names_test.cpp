@@ -78,7 +78,7 @@ int rowShowing(const std::string& text) {
     return -1;
 }
 
-const ListEntry* explorerEntry(int row) { return ListPanel::entryAt(listPanel->explorerView, row); }
+const ListEntry* explorerEntry(int row) { return listPanel->entryAt(listPanel->explorerView, row); }
 
 std::string playingStatus(const std::string& shown) { return "♪" + shown + " を再生中..."; }
 
@@ -115,7 +115,8 @@ TEST(CodePageNames, EachFileIsShownByItsClosestTextAndPlaysToItsEndByItsShortNam
         const int row = rowShowing(c.shown);
         ASSERT_GE(row, 0);
         const ListEntry* entry = explorerEntry(row);
-        EXPECT_EQ(entry->name, c.name == std::wstring(L"plain.wav") ? "plain.wav" : systemShortName(tree.wide(c.name)));
+        EXPECT_EQ(std::string(entry->name()),
+                  c.name == std::wstring(L"plain.wav") ? "plain.wav" : systemShortName(tree.wide(c.name)));
         EXPECT_EQ(entry->type, ListEntry::AudioFile);
 
         activate(row);
@@ -123,7 +124,7 @@ TEST(CodePageNames, EachFileIsShownByItsClosestTextAndPlaysToItsEndByItsShortNam
         EXPECT_EQ(std::string(mainWindow->screen.statusText), playingStatus(c.shown));
         EXPECT_STREQ(player->nowPlaying.titleText, c.title) << "tags read through the short path";
         EXPECT_STRNE(player->nowPlaying.ratesText, "－－/－－") << "file information read through it";
-        EXPECT_STREQ(listPanel->playingName, entry->name);
+        EXPECT_STREQ(listPanel->playingName, entry->name());
         EXPECT_TRUE(listPanel->isPlayingRow(ListPanel::ExplorerList, row));
         EXPECT_TRUE(pumpUntil([] { return listPanel->playingList == 0; })) << "plays to its end";
     }

@@ -76,7 +76,7 @@ TEST(FolderAdding, ADroppedFolderGivesItsFilesAsTheExplorerShowsThemAndTheFilesA
     dropFiles({album, temp.file("after.wav")});
     ASSERT_TRUE(pumpUntil(doneAdding));
     EXPECT_EQ(playlistNames(), expected) << "the file dropped after the folder comes after its files";
-    EXPECT_EQ(listPanel->playlistCount, 7);
+    EXPECT_EQ(listPanel->playlistCount(), 7);
     EXPECT_EQ(mainWindow->screen.hintActive, 0) << "the progress is gone from the top band";
 }
 

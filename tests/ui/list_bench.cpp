@@ -129,8 +129,8 @@ int main() {
                listPanel->readPlaylistFile(utf8List.c_str(), "songs.m3u8");
            }));
     std::printf("listing: rows read %d, %.0f entries a second cold, %.0f warm (medians)\n",
-                listPanel->playlistCount, listPanel->playlistCount * 1000.0 / coldReads[coldReads.size() / 2],
-                listPanel->playlistCount * 1000.0 / reads[reads.size() / 2]);
+                listPanel->playlistCount(), listPanel->playlistCount() * 1000.0 / coldReads[coldReads.size() / 2],
+                listPanel->playlistCount() * 1000.0 / reads[reads.size() / 2]);
     // Finding by typing, the whole list looked through: the find box's text held only by
     // the last row, and a letter that starts no row.
     HWND view = listPanel->playlistView;
@@ -158,7 +158,7 @@ int main() {
         longest = std::max(longest, nowMs() - start);
     }
     std::printf("listing: add a folder of 10,000 songs          %8.1f ms, %d rows, longest stall %.1f ms\n",
-                nowMs() - added, listPanel->playlistCount, longest);
+                nowMs() - added, listPanel->playlistCount(), longest);
     const std::string written = temp.file("written.m3u");
     report("write it", timeRounds(nothing, [&written] { listPanel->writePlaylistFile(written.c_str()); }));
     // By the files' long names, asked of the system for each.

@@ -22,13 +22,8 @@ constexpr COLORREF kLightGrey = RGB(0xF0, 0xF0, 0xF0);
 void addPlaylistRow(const char* name) {
     ListEntry* entry = new ListEntry();
     entry->type = ListEntry::AudioFile;
-    std::strcpy(entry->name, name);
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = ListView_GetItemCount(listPanel->playlistView);
-    item.pszText = entry->name;
-    item.lParam = reinterpret_cast<LPARAM>(entry);
-    ListView_InsertItem(listPanel->playlistView, &item);
+    entry->setName(name);
+    listPanel->playlistEntries.append(entry);
 }
 
 // The pixels of a colour a row of the view shows beyond those of the wallpaper behind it.

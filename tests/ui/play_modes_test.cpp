@@ -142,9 +142,27 @@ TEST(PlayModes, ASlotWhosePathWouldPassTheLimitIsNotPlayed) {
     start("0.wav");
     ASSERT_EQ(listPanel->orderCount, 2);
     std::string deep(255, 'd');
-    std::memcpy(listPanel->order[1].dir, deep.c_str(), deep.size() + 1);
+    listPanel->order[1].song.setDir(deep);
     listPanel->playNext();
     expectNothingPlaying();
+}
+
+TEST(PlayModes, TheOrderPlaysOnAfterTheListLeftItsFolder) {
+    Songs songs(3, 30);
+    const std::string other = makeFolder(songs.temp.path(), "other");
+    makeWave(other + "\\0.wav", 30);
+    UiApp app(songs.temp.path());
+    ASSERT_EQ(app.result(), 0);
+    settings->MP = 1;
+    start("0.wav");
+    // The rows the order was made from go, and rows of another folder take their place.
+    doubleClickRow(listPanel->explorerView, rowNamed("other"));
+    ASSERT_EQ(std::string(listPanel->currentDir), other);
+    listPanel->playNext();
+    EXPECT_EQ(player->nowPlaying.state, 1);
+    EXPECT_STREQ(listPanel->playingName, "1.wav");
+    EXPECT_EQ(std::string(listPanel->playingDir), songs.temp.path());
+    EXPECT_FALSE(listPanel->isPlayingRow(ListPanel::ExplorerList, rowNamed("0.wav"))) << "another folder's 0.wav";
 }
 
 TEST(PlayModes, ALateEndMessageOfAReplacedSongChangesNothing) {

@@ -46,9 +46,9 @@ TEST(PlayOrder, TheExplorerOrderHoldsThePlayableRowsInRowOrder) {
         const OrderRecord& record = listPanel->order[i];
         const std::vector<Row> rows = explorerRows();
         EXPECT_EQ(record.visited, 0);
-        EXPECT_EQ(record.dir, rows[record.index].dir);
-        EXPECT_EQ(record.name, rows[record.index].name);
-        EXPECT_EQ(record.type, ListEntry::AudioFile);
+        EXPECT_EQ(record.song.dir(), rows[record.index].dir);
+        EXPECT_EQ(record.song.name(), rows[record.index].name);
+        EXPECT_EQ(record.song.type, ListEntry::AudioFile);
     }
 }
 
@@ -152,13 +152,9 @@ TEST(PlayOrder, APlaylistOfOneSongInRandomModeHasOneVisitedRecord) {
     ASSERT_EQ(app.result(), 0);
     ListEntry* entry = new ListEntry();
     entry->type = ListEntry::AudioFile;
-    std::strcpy(entry->dir, "C:\\music");
-    std::strcpy(entry->name, "only.mp3");
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.pszText = entry->name;
-    item.lParam = reinterpret_cast<LPARAM>(entry);
-    ASSERT_EQ(ListView_InsertItem(listPanel->playlistView, &item), 0);
+    entry->setDir("C:\\music");
+    entry->setName("only.mp3");
+    listPanel->playlistEntries.append(entry);
     settings->PP = 4;
     listPanel->playingList = 2;
     listPanel->playingIndex = 0;
@@ -167,8 +163,8 @@ TEST(PlayOrder, APlaylistOfOneSongInRandomModeHasOneVisitedRecord) {
     ASSERT_EQ(listPanel->orderCount, 1);
     EXPECT_EQ(listPanel->order[0].index, 0);
     EXPECT_EQ(listPanel->order[0].visited, 1);
-    EXPECT_STREQ(listPanel->order[0].name, "only.mp3");
-    EXPECT_STREQ(listPanel->order[0].dir, "C:\\music");
+    EXPECT_STREQ(listPanel->order[0].song.name(), "only.mp3");
+    EXPECT_STREQ(listPanel->order[0].song.dir(), "C:\\music");
 }
 
 }  // namespace

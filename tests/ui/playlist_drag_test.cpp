@@ -159,7 +159,7 @@ TEST_F(PlaylistDrag, ARowLandsOnAnotherOnlyPastItsMiddle) {
         Names expected;
         for (const std::string& n : c.rows) expected.push_back(n + ".wav");
         EXPECT_EQ(moved(c.from, c.y), expected);
-        EXPECT_EQ(listPanel->playlistCount, 8);
+        EXPECT_EQ(listPanel->playlistCount(), 8);
         EXPECT_EQ(listPanel->dragRow, -1);
         // Texts, lengths and entries move together, and the mark is gone.
         for (const PlaylistRow& row : playlistRows()) {
@@ -325,7 +325,7 @@ TEST(ExplorerDrag, ACancelledDragAddsNothing) {
 TEST_F(PlaylistDrag, ARowTextOfTheWholeBufferKeepsEveryByte) {
     // 259 bytes, the last character a double-byte one.
     const std::string text = std::string(257, 'a') + "\x82\xa0";
-    ListView_SetItemText(listPanel->playlistView, 2, 0, const_cast<char*>(text.c_str()));
+    listPanel->entryAt(listPanel->playlistView, 2)->setDisplayName(text);
     EXPECT_EQ(dragRow(2, 2, 10, rowY(5, 0.75)), "｢" + text);
     EXPECT_EQ(playlistRows()[5].text, text);
 }
@@ -353,7 +353,7 @@ TEST_F(PlaylistDrag, ThePlayingRowStaysOnItsSong) {
         EXPECT_STREQ(listPanel->playingName, names[c.playing].c_str());
         // The order is built anew from the rows as they stand.
         EXPECT_EQ(listPanel->order[c.after].index, c.after);
-        EXPECT_STREQ(listPanel->order[c.after].name, names[c.playing].c_str());
+        EXPECT_STREQ(listPanel->order[c.after].song.name(), names[c.playing].c_str());
     }
 }
 

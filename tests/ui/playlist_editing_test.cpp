@@ -81,7 +81,7 @@ TEST(PlaylistDrops, PlayableFilesAddRowsInDropOrderAndAPlayingOrderIsRebuiltOnce
 
     const std::vector<PlaylistRow> rows = playlistRows();
     ASSERT_EQ(rows.size(), 9u);
-    EXPECT_EQ(listPanel->playlistCount, 9);
+    EXPECT_EQ(listPanel->playlistCount(), 9);
     const Names texts = {rows[6].text, rows[7].text, rows[8].text};
     EXPECT_EQ(texts, (Names{"b", "Song.Name", "c"}));
     EXPECT_EQ(rows[7].name, "Song.Name.wav");
@@ -139,7 +139,7 @@ TEST(PlaylistDrops, APlaylistFileCountsOnlyAsTheLastFileOfADrop) {
         dropFiles({songs.path("old.wav")});
         dropFiles(songs.paths(c.dropped));
         EXPECT_EQ(playlistNames(), c.rows);
-        EXPECT_EQ(listPanel->playlistCount, int(c.rows.size()));
+        EXPECT_EQ(listPanel->playlistCount(), int(c.rows.size()));
     }
 }
 
@@ -209,15 +209,10 @@ TEST(PlaylistEditing, TheAddCommandCopiesTheSelectedExplorerRow) {
     track->seconds = 200;
     track->cdDrive = 1;
     track->cdTrack = 2;
-    strcpy(track->dir, "E:\\");
-    strcpy(track->name, "Track03");
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    item.iItem = ListView_GetItemCount(listPanel->explorerView);
-    item.pszText = track->name;
-    item.iImage = ImagePlayable;
-    item.lParam = LPARAM(track);
-    const int trackRow = ListView_InsertItem(listPanel->explorerView, &item);
+    track->setDir("E:\\");
+    track->setName("Track03");
+    const int trackRow = listPanel->explorerEntries.count();
+    listPanel->explorerEntries.append(track);
 
     selectRow(listPanel->explorerView, rowNamed("song.wav"));
     sendCommand(IDC_ADD_TO_PLAYLIST);
@@ -235,7 +230,7 @@ TEST(PlaylistEditing, TheAddCommandCopiesTheSelectedExplorerRow) {
     EXPECT_EQ(rows[0].image, explorerRows()[rowNamed("song.wav")].image);
     EXPECT_EQ(rows[1].text, "Track03");
     EXPECT_EQ(rows[1].length, "3:20");
-    const ListEntry* copied = ListPanel::entryAt(listPanel->playlistView, 1);
+    const ListEntry* copied = listPanel->entryAt(listPanel->playlistView, 1);
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied, track) << "a copy of its own";
     EXPECT_EQ(copied->cdDrive, 1);
@@ -295,7 +290,7 @@ TEST(PlaylistEditing, RemovingRowsKeepsThePlayingSongMarkedWhileItsRowStays) {
     selectRow(listPanel->playlistView, 0);
     sendCommand(IDC_REMOVE_FROM_PLAYLIST);
     EXPECT_EQ(playlistNames(), (Names{"b.wav", "c.wav", "d.wav"}));
-    EXPECT_EQ(listPanel->playlistCount, 3);
+    EXPECT_EQ(listPanel->playlistCount(), 3);
     EXPECT_TRUE(playingRow(1)) << "the mark stays on c.wav";
     EXPECT_EQ(orderRows(), (std::vector<int>{0, 1, 2})) << "the order is rebuilt";
 
@@ -310,7 +305,7 @@ TEST(PlaylistEditing, RemovingRowsKeepsThePlayingSongMarkedWhileItsRowStays) {
     // Nothing selected: nothing goes.
     ListView_SetItemState(listPanel->playlistView, -1, 0, LVIS_SELECTED);
     sendCommand(IDC_REMOVE_FROM_PLAYLIST);
-    EXPECT_EQ(listPanel->playlistCount, 2);
+    EXPECT_EQ(listPanel->playlistCount(), 2);
 }
 
 TEST(PlaylistEditing, TheDeleteKeyRemovesEverySelectedRowAndTheNextRowTakesTheSelection) {
@@ -335,7 +330,7 @@ TEST(PlaylistEditing, TheDeleteKeyRemovesEverySelectedRowAndTheNextRowTakesTheSe
     };
     pressDelete();
     EXPECT_EQ(playlistNames(), (Names{"a.wav", "d.wav", "f.wav"}));
-    EXPECT_EQ(listPanel->playlistCount, 3);
+    EXPECT_EQ(listPanel->playlistCount(), 3);
     EXPECT_EQ(player->nowPlaying.state, 1) << "the playing song plays on";
     EXPECT_EQ(listPanel->playingIndex, -1);
     EXPECT_FALSE(anyRowMarked());
@@ -398,7 +393,7 @@ TEST(PlaylistEditing, ClearingEmptiesThePlaylistAndTheSongPlaysOnUntied) {
     playPlaylistRow(1);
     sendCommand(IDC_CLEAR_PLAYLIST);
     EXPECT_EQ(ListView_GetItemCount(listPanel->playlistView), 0);
-    EXPECT_EQ(listPanel->playlistCount, 0);
+    EXPECT_EQ(listPanel->playlistCount(), 0);
     EXPECT_EQ(player->nowPlaying.state, 1);
     EXPECT_EQ(listPanel->playingList, 0);
     EXPECT_EQ(listPanel->playingIndex, -1);

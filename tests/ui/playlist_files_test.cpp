@@ -115,7 +115,7 @@ TEST(PlaylistFiles, ReadingKeepsThePlayableEntriesTheFileNames) {
         makeFile(lists + "\\list.m3u", c.text);
         readList(lists, "list.m3u");
         EXPECT_EQ(playlistPaths(), c.rows);
-        EXPECT_EQ(listPanel->playlistCount, int(c.rows.size()));
+        EXPECT_EQ(listPanel->playlistCount(), int(c.rows.size()));
     }
     UiApp app(temp.path());
     ASSERT_EQ(app.result(), 0);

@@ -15,14 +15,14 @@ std::vector<PlaylistRow> playlistRows() {
     for (int i = 0, n = ListView_GetItemCount(view); i < n; ++i) {
         char text[520] = {}, length[64] = {};
         LVITEMA item = {};
-        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+        item.mask = LVIF_TEXT | LVIF_IMAGE;
         item.iItem = i;
         item.pszText = text;
         item.cchTextMax = sizeof text;
         ListView_GetItem(view, &item);
         ListView_GetItemText(view, i, 1, length, sizeof length);
-        const ListEntry* e = reinterpret_cast<const ListEntry*>(item.lParam);
-        rows.push_back({text, length, item.iImage, e ? e->type : -1, e ? e->dir : "", e ? e->name : "",
+        const ListEntry* e = listPanel->entryAt(view, i);
+        rows.push_back({text, length, item.iImage, e ? e->type : -1, e ? e->dir() : "", e ? e->name() : "",
                         e ? e->seconds : 0});
     }
     return rows;

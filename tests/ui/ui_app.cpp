@@ -88,13 +88,13 @@ std::vector<Row> explorerRows() {
     for (int i = 0; i < count; ++i) {
         char text[520] = {};
         LVITEMA item = {};
-        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+        item.mask = LVIF_TEXT | LVIF_IMAGE;
         item.iItem = i;
         item.pszText = text;
         item.cchTextMax = sizeof text;
         ListView_GetItem(view, &item);
-        const ListEntry* entry = reinterpret_cast<const ListEntry*>(item.lParam);
-        rows.push_back({text, item.iImage, entry ? entry->type : -1, entry ? entry->dir : "", entry ? entry->name : "",
+        const ListEntry* entry = listPanel->entryAt(view, i);
+        rows.push_back({text, item.iImage, entry ? entry->type : -1, entry ? entry->dir() : "", entry ? entry->name() : "",
                         entry ? entry->format : 0});
     }
     return rows;
