@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "lists/image_tracks.h"
 #include "lists/list_panel.h"
 #include "lists/playlist_rows.h"
 #include "platform/system_names.h"
@@ -37,6 +38,7 @@ void ListPanel::collectFolderFiles(const char* folder, int depth) {
                         : INVALID_HANDLE_VALUE;
     if (search == INVALID_HANDLE_VALUE) return;
     std::vector<std::string> folders, files;
+    bool sheetBeside = false;
     do {
         if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0) continue;
         // A link to elsewhere may lead back here.
@@ -50,13 +52,15 @@ void ListPanel::collectFolderFiles(const char* folder, int depth) {
             folders.push_back(path);
         } else if (isPlayableFile(names.shown, &format)) {
             files.push_back(path);
+        } else if (isCueSheetName(names.shown)) {
+            sheetBeside = true;
         }
     } while (FindNextFileW(search, &found));
     FindClose(search);
     for (const std::string& sub : folders) collectFolderFiles(sub.c_str(), depth + 1);
     for (std::string& file : files) {
         if (addQueue.size() >= kMaxAddedFiles) return;
-        addQueue.push_back(std::move(file));
+        addQueue.push_back({std::move(file), sheetBeside});
     }
 }
 
@@ -65,7 +69,7 @@ void ListPanel::queueAddedFile(const char* path, bool folder) {
     if (folder) {
         collectFolderFiles(path, 0);
     } else if (addQueue.size() < kMaxAddedFiles) {
-        addQueue.push_back(path);
+        addQueue.push_back({path, true});
     }
 }
 
@@ -95,13 +99,18 @@ void ListPanel::addQueuedFiles(DWORD budgetMs) {
     SendMessageA(playlistView, WM_SETREDRAW, FALSE, 0);
     const DWORD start = GetTickCount();
     while (addingFiles() && GetTickCount() - start <= budgetMs) {
-        const std::string& path = addQueue[addNext++];
+        const QueuedFile& file = addQueue[addNext++];
+        const char* path = file.path.c_str();
         FoundItem found;
-        if (!findItem(path.c_str(), found) || found.isFolder()) continue;
+        if (!findItem(path, found) || found.isFolder()) continue;
         int32_t format = 0;
         double seconds = 0;
-        if (!probeFoundFile(path.c_str(), found, &format, &seconds)) continue;
-        if (!addFoundFile(path.c_str(), found, format, seconds)) {
+        if (!probeFoundFile(path, found, &format, &seconds)) continue;
+        // An image comes as its tracks, as the explorer list shows it; only a file with a
+        // sheet beside it or big enough to hold one is looked into.
+        const bool mayBeImage = file.sheetBeside || found.size >= embeddedSheetMinimumBytes;
+        if (mayBeImage && addImageTracks(path, found, format, seconds)) continue;
+        if (!addFoundFile(path, found, format, seconds)) {
             // No memory for a row: the rest would fare no better.
             addNext = addQueue.size();
             break;

@@ -241,7 +241,12 @@ public:
     uint32_t readProgressDelayMs = 1000;
     FindBox findBox;
     // The files waiting to be added, and the next one.
-    std::vector<std::string> addQueue;
+    struct QueuedFile {
+        std::string path;
+        // A cue sheet lies in its folder: it may be an image to add as its tracks.
+        bool sheetBeside = false;
+    };
+    std::vector<QueuedFile> addQueue;
     size_t addNext = 0;
     int32_t addPlayRow = -1;
 

@@ -258,6 +258,17 @@ TEST(ImageTracks, ADroppedImageGivesItsTracksAsTheExplorerListShowsThem) {
     settings->CS = 1;
     EXPECT_EQ(dropped(temp.file("album.wav")), albumTracks);
     settings->CS = 0;
+    // A folder dropped whole gives its images' tracks too.
+    listPanel->clearPlaylist(mainWindow->mainWnd);
+    dropFiles({temp.path()});
+    ASSERT_TRUE(pumpUntil([] { return !listPanel->addingFiles(); }));
+    std::vector<std::string> folderRows;
+    for (const PlaylistRow& row : playlistRows()) folderRows.push_back(row.text + " " + row.length);
+    std::vector<std::string> expected = albumTracks;
+    for (const char* track : {"01 Intro 0:05", "02 Song 0:07", "03 End 0:08", "plain 0:03"}) expected.push_back(track);
+    std::sort(folderRows.begin(), folderRows.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderRows, expected) << "a dropped folder";
 
     // Opened while the player runs, as the command line names it: its tracks, the first playing.
     listPanel->clearPlaylist(mainWindow->mainWnd);
