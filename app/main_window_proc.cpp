@@ -310,7 +310,13 @@ LRESULT CALLBACK mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         cancelDrag(window);
         return 0;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) cancelDrag(window);
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            cancelDrag(window);
+        } else if (listPanel && listPanel->findBox.isOpen() && !HIWORD(wParam)) {
+            // Back from another program: the keys go on into the find box.
+            SetFocus(listPanel->findBox.edit());
+            return 0;
+        }
         break;
     case WM_RBUTTONUP:
         showMenuAtCursor(window, IDM_MAIN, TPM_RIGHTALIGN | TPM_BOTTOMALIGN);

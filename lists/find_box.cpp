@@ -97,10 +97,13 @@ LRESULT CALLBACK FindBox::editProc(HWND edit, UINT message, WPARAM wParam, LPARA
         // Enter and Esc were taken as keys; the edit would only beep at them.
         if (wParam == '\r' || wParam == 27) return 0;
         break;
-    case WM_KILLFOCUS:
-        // Clicked away: the box goes, the selection stays.
-        ShowWindow(edit, SW_HIDE);
+    case WM_KILLFOCUS: {
+        // Clicked away: the box goes, the selection stays. Another program taking the keys
+        // leaves it for when the player is back.
+        HWND to = reinterpret_cast<HWND>(wParam);
+        if (to && GetWindowThreadProcessId(to, nullptr) == GetCurrentThreadId()) ShowWindow(edit, SW_HIDE);
         break;
+    }
     }
     return CallWindowProcA(box->baseProc_, edit, message, wParam, lParam);
 }

@@ -96,6 +96,11 @@ TEST(FindBox, FindsRowsThatHoldTheTextAndEnterPlaysTheOneFound) {
     ASSERT_TRUE(listPanel->findBox.isOpen());
     HWND edit = listPanel->findBox.edit();
     expectFocusOn(watch, edit);
+    // Another program takes the keys and gives them back: the box stays and has them again.
+    SetFocus(nullptr);
+    EXPECT_TRUE(listPanel->findBox.isOpen());
+    SendMessageA(mainWindow->mainWnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    expectFocusOn(watch, edit);
 
     const auto find = [edit](const char* text) {
         SetWindowTextA(edit, text);  // each change as typing makes it
