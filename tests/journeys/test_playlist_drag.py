@@ -16,15 +16,18 @@ class PlaylistDragJourney(unittest.TestCase):
         rows = program.wait_until("the saved list's rows", lambda: len(program.rows(2)) == 4 and program.rows(2))
         return program, rows
 
-    def test_a_row_dragged_past_the_middle_of_another_lands_there(self):
-        program, rows = self.start()
+    def drag(self, program, press_at, drop_at):
+        """Presses at press_at, glides to drop_at and lets go, then waits for the redraw."""
         before = program.screen_of("playlist")
-        press_at, drop_at = rows[0].point(0.3, 0.5), rows[2].point(0.3, 0.75)
         move(press_at)
         press()
         glide(press_at, drop_at)
         release()
         program.wait_until("the rows redrawn", lambda: program.screen_of("playlist") != before)
+
+    def test_a_row_dragged_past_the_middle_of_another_lands_there(self):
+        program, rows = self.start()
+        self.drag(program, rows[0].point(0.3, 0.5), rows[2].point(0.3, 0.75))
         self.assertEqual(program.close(), 0)
         self.assertEqual(program.saved_names(), ["b.wav", "c.wav", "a.wav", "d.wav"])
 
@@ -77,13 +80,7 @@ class PlaylistDragJourney(unittest.TestCase):
         click(rows[0].point(0.6, 0.5))
         self.click_with("ctrl", rows[2].point(0.6, 0.5))
         program.wait_until("the rows selected", lambda: program.holds(["playlist"], 0.5))
-        before = program.screen_of("playlist")
-        press_at, drop_at = rows[2].point(0.3, 0.5), rows[3].point(0.3, 0.75)
-        move(press_at)
-        press()
-        glide(press_at, drop_at)
-        release()
-        program.wait_until("the rows redrawn", lambda: program.screen_of("playlist") != before)
+        self.drag(program, rows[2].point(0.3, 0.5), rows[3].point(0.3, 0.75))
         self.assertEqual(program.close(), 0)
         self.assertEqual(program.saved_names(), ["b.wav", "d.wav", "a.wav", "c.wav"])
 

@@ -24,14 +24,19 @@ void type(HWND view, const std::string& text) {
     for (unsigned char c : text) SendMessageA(view, WM_CHAR, c, 0);
 }
 
-TEST(TypingInAList, SelectsTheFirstRowThatStartsWithTheTypedLetters) {
-    TempFolder folder;
-    const Names names = {"apple.wav", "Banana.wav", "blue.wav", "cherry.wav", "表示.wav", "表紙.wav"};
+// Songs of the given names and length in folder, their paths in that order.
+std::vector<std::string> makeSongs(const TempFolder& folder, const Names& names, int seconds) {
     std::vector<std::string> paths;
     for (const std::string& name : names) {
-        makeWave(folder.file(name.c_str()), 5);
         paths.push_back(folder.file(name.c_str()));
+        makeWave(paths.back(), seconds);
     }
+    return paths;
+}
+
+TEST(TypingInAList, SelectsTheFirstRowThatStartsWithTheTypedLetters) {
+    TempFolder folder;
+    const std::vector<std::string> paths = makeSongs(folder, {"apple.wav", "Banana.wav", "blue.wav", "cherry.wav", "表示.wav", "表紙.wav"}, 5);
     UiApp app(folder.path());
     ASSERT_EQ(app.result(), 0);
     dropFiles(paths);
@@ -79,12 +84,7 @@ void key(HWND window, WPARAM vk) {
 
 TEST(FindBox, FindsRowsThatHoldTheTextAndEnterPlaysTheOneFound) {
     TempFolder folder;
-    const Names names = {"01 Intro.wav", "02 Blue Sky.wav", "03 Rain.wav", "04 blue moon.wav", "05 表示テスト.wav"};
-    std::vector<std::string> paths;
-    for (const std::string& name : names) {
-        makeWave(folder.file(name.c_str()), 30);
-        paths.push_back(folder.file(name.c_str()));
-    }
+    const std::vector<std::string> paths = makeSongs(folder, {"01 Intro.wav", "02 Blue Sky.wav", "03 Rain.wav", "04 blue moon.wav", "05 表示テスト.wav"}, 30);
     UiApp app(folder.path());
     ASSERT_EQ(app.result(), 0);
     dropFiles(paths);
