@@ -43,6 +43,14 @@ LRESULT handle(int list, HWND view, UINT message, WPARAM wParam, LPARAM lParam) 
         switch (message) {
         case WM_PAINT:
             paintWallpaper(list, view);
+            if (list == ListPanel::PlayList && listPanel->findBox.isOpen()) {
+                const LRESULT painted = base ? CallWindowProcA(base, view, message, wParam, lParam)
+                                             : DefWindowProcA(view, message, wParam, lParam);
+                // The rows are drawn on the list's own device context, over the box that
+                // lies above them: the box is drawn again on top.
+                RedrawWindow(listPanel->findBox.edit(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+                return painted;
+            }
             break;
         case WM_ERASEBKGND:
             // Some list views erase a CLR_NONE background with their class brush; the
